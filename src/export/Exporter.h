@@ -1,0 +1,31 @@
+#pragma once
+
+#include "export/ExportRequest.h"
+#include "export/ExportResult.h"
+
+#include <QString>
+
+// The one writer of skin directories. The picture operations of this namespace live in
+// ImageLoader.h, Raster.h and PngWriter.h.
+namespace Exporter {
+
+// The most region lines the skin engine reads.
+inline constexpr int engineMaxRegions = 24;
+// The longest side of any exported picture.
+inline constexpr int maxSide = 1200;
+
+// The directory name of a skin: trimmed, every "/" and ":" replaced by "_", "我的皮肤" when
+// empty. A name made only of dots ("." or "..") becomes the same number of "_", so a skin
+// directory always lies inside its export root.
+QString safeSkinName(const QString &name);
+
+// The top of the library background band, a fraction of the window height: at least 0.02 below
+// the boundary slotMid of the upper and lower partitions and never below 0.07 or above 0.98.
+double libraryBandTop(double slotMid, double slotLibrary);
+
+// Writes the design as the skin directory exportRoot/safeSkinName(skinName) and returns what it
+// wrote. Throws OperationError (ExportError or the error of a lower module) on the first failure
+// that makes the skin unusable; softer problems are returned as warnings.
+ExportResult exportSkin(const ExportRequest &request);
+
+} // namespace Exporter

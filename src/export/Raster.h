@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/PhotoTransform.h"
+
+#include <QImage>
+
+#include <optional>
+
+// Raster primitives shared by the export, the editor canvas and the preview. Every picture they
+// make is Format_ARGB32_Premultiplied and drawn with smooth (high-quality) scaling.
+namespace Exporter {
+
+// The picture shrunk so that its longer side is maxSide (each side rounded half away from zero,
+// at least 1). A picture already within maxSide is returned itself (same cacheKey); nothing is
+// ever enlarged.
+QImage scaled(const QImage &picture, double maxSide);
+
+// The picture cut to the anti-aliased ellipse inscribed in its rectangle (inset by half a pixel),
+// transparent outside. A picture narrower or lower than 2 pixels is returned unchanged. Nothing
+// when no bitmap could be made; callers then keep the unmasked picture.
+std::optional<QImage> circularMasked(const QImage &picture);
+
+// The whole-window canvas at pixelWidth (at least 16) × round(aspect × pixelWidth) (at least 9):
+// opaque black, with the photo drawn into transform.photoRect. A null photo, or one of 1 pixel
+// in a side, gives a black canvas. Null only when the bitmap cannot be made.
+QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pixelWidth);
+
+} // namespace Exporter

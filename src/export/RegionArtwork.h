@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model/SkinRegion.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <limits>
+
+// Region geometry and region pictures, with the two process-wide caches: decoded region pictures
+// by path (never evicted, so a picture deleted on disk keeps being served) and rendered region
+// layers (emptied whenever an insertion finds it full). Both are safe to use from the GUI thread
+// and the export worker at the same time.
+namespace RegionArtwork {
+
+// The most layers the layer cache holds before it is emptied.
+inline constexpr int layerCacheLimit = 32;
+
+// The region's rectangle in canvas pixels: never empty, never outside the canvas.
+QRect pixelRect(const SkinRegion &region, int canvasW, int canvasH);
+
+// Where a picture of imageSize lands when it aspect-fills regionRect with the given scale and
+// offsets (clamped), in top-left-origin coordinates: a positive offsetY moves it down.
+QRectF imageFillRect(const QSizeF &imageSize, const QRectF &regionRect, double scale, double offsetX,
+                     double offsetY);
+
+// The decoded picture at path through the picture cache; null when the file is missing or
+// undecodable (and then nothing is cached, so a file that appears later is found).
+QImage image(const QString &path);
+bool isCached(const QString &path);
+void cacheImage(const QString &path, const QImage &picture);
+
+// The region's own picture rendered at the pixel size of canvasPixelRect (cut to an ellipse for
+// a circular region), through the layer cache. Null when the region has no picture or it cannot
+// be decoded.
+QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect);
+
+// The layer cache key: path|WxH|scale|offsetX|offsetY|circle, numbers with three decimals.
+QString layerKey(const SkinRegion &region, int pixelW, int pixelH);
+
+// The finished picture of one region exactly as the export writes it: its layer, or its
+// rectangle cut out of canvas (which may be null), reduced to maxSide, a circle cut when it
+// shows the canvas. Null when there is nothing to show.
+QImage tile(const SkinRegion &region, const QImage &canvas, int canvasW, int canvasH,
+            double maxSide = std::numeric_limits<double>::max());
+
+// Test hooks: the number of cached layers, and emptying both caches.
+int layerCacheCount();
+void clearCachesForTesting();
+
+} // namespace RegionArtwork

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+// A thin owner of the FFmpeg objects needed to read one video stream: open a file, read its
+// duration and display rotation, decode its frames in order and turn a frame into an upright,
+// fitted QImage. Not thread-safe; one decoder per thread.
+namespace VideoDecoderInternal {
+struct FormatCloser
+{
+    void operator()(AVFormatContext *context) const;
+};
+struct CodecFreer
+{
+    void operator()(AVCodecContext *context) const;
+};
+struct FrameFreer
+{
+    void operator()(AVFrame *frame) const;
+};
+struct PacketFreer
+{
+    void operator()(AVPacket *packet) const;
+};
+struct ScalerFreer
+{
+    void operator()(SwsContext *context) const;
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
+} // namespace VideoDecoderInternal
+
+// One decoded picture and its presentation time in seconds from the start of the file. Holds a
+// reference to the decoder's buffer; clear() or reuse releases it.
+class DecodedFrame
+{
+public:
+    DecodedFrame();
+
+    bool isValid() const { return m_valid; }
+    double time() const { return m_time; }
+    void clear();
+    void swap(DecodedFrame &other) noexcept;
+
+private:
+    friend class VideoDecoder;
+    VideoDecoderInternal::FramePtr m_frame;
+    double m_time = 0;
+    bool m_valid = false;
+};
+
+class VideoDecoder
+{
+public:
+    // Opens the container; nothing when the file cannot be opened or is not a media file.
+    static std::unique_ptr<VideoDecoder> open(const QString &path);
+    ~VideoDecoder();
+
+    VideoDecoder(const VideoDecoder &) = delete;
+    VideoDecoder &operator=(const VideoDecoder &) = delete;
+
+    // The file's duration in seconds; NaN when the container does not tell.
+    double duration() const { return m_duration; }
+    // True when a video stream was found and its decoder opened.
+    bool hasVideo() const { return m_codec != nullptr; }
+    // Clockwise quarter turns, in degrees (0, 90, 180, 270), that make a frame upright.
+    int rotation() const { return m_rotation; }
+
+    // Decodes the next frame in presentation order into frame (whose previous picture is
+    // released first). False at the end of the stream or when there is no video.
+    bool decodeNext(DecodedFrame &frame);
+    // Moves to the last keyframe at or before `seconds`; decoding then continues from there.
+    bool seek(double seconds);
+
+    // The frame with its sample aspect ratio applied, scaled to fit within maxSide × maxSide
+    // (never enlarged, aspect kept) and turned upright. Null when the conversion fails.
+    QImage image(const DecodedFrame &frame, double maxSide);
+
+private:
+    VideoDecoder() = default;
+    bool openVideoStream();
+    bool receive(DecodedFrame &frame);
+
+    VideoDecoderInternal::FormatPtr m_format;
+    VideoDecoderInternal::CodecPtr m_codec;
+    VideoDecoderInternal::PacketPtr m_packet;
+    VideoDecoderInternal::ScalerPtr m_scaler;
+    int m_stream = -1;
+    double m_duration = 0;
+    double m_timeBase = 0;
+    double m_frameStep = 0;
+    qint64 m_startPts = 0;
+    double m_lastTime = -1;
+    int m_rotation = 0;
+    bool m_flushing = false;
+    bool m_finished = false;
+};

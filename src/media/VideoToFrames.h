@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/OperationError.h"
+
+#include <QImage>
+#include <QString>
+
+// A video conversion that could not produce frames. code() is 1 when the video's duration cannot
+// be read (damaged file, not a video, missing file, or at most 0.05 s long) and 2 when not a
+// single frame could be written.
+class VideoToFramesError : public OperationError
+{
+public:
+    static constexpr int noDuration = 1;
+    static constexpr int noFrames = 2;
+
+    explicit VideoToFramesError(int code);
+
+    int code() const { return m_code; }
+    // The user's text for a code.
+    static QString description(int code);
+
+private:
+    int m_code;
+};
+
+// Turns a video into numbered JPEG frames for the skin engine. Stateless; runs on the caller's
+// thread. The clip is decoded in one sequential pass, so memory stays at a few decoded frames
+// whatever the clip's length.
+namespace VideoToFrames {
+
+// Deletes and recreates outputDir, then writes n frames "f0001.jpg", "f0002.jpg", … taken at the
+// times i × d / n (d the duration, n = round(d × fps) limited to 1…maxFrames), each the decoded
+// frame nearest to its time within 0.04 s, upright, fitted within maxSide × maxSide without
+// enlarging, JPEG quality `quality` (0…1). A time without a frame that near is skipped and its
+// number stays unused. Then writes "bg_library.fps" ("%.3f\n" of n / d) into the parent folder
+// of outputDir. Returns the number of frames written.
+// Throws VideoToFramesError (codes 1 and 2) or, when outputDir cannot be created, OperationError.
+int convert(const QString &video, const QString &outputDir, double maxSide = 900, double fps = 10,
+            int maxFrames = 300, double quality = 0.6);
+
+// The decoded frame nearest to `seconds`, upright and fitted within maxSide × maxSide without
+// enlarging; a null image when the video cannot be read.
+QImage frameAt(const QString &video, double seconds, int maxSide);
+
+} // namespace VideoToFrames

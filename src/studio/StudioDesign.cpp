@@ -1,0 +1,418 @@
+#include "studio/StudioDesign.h"
+
+#include "studio/StudioTexts.h"
+
+#include "export/Exporter.h"
+#include "export/ImageLoader.h"
+#include "model/NumberText.h"
+#include "model/RegionPalette.h"
+#include "model/SkinFontColor.h"
+#include "platform/AppPaths.h"
+#include "store/SkinSlots.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace Internal {
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QMap<QString, double> defaultSlotOpacities()
+{
+    QMap<QString, double> opacities;
+    for (const QString &key : StudioDesign::slotKeys) {
+        opacities.insert(key, 1.0);
+    }
+    return opacities;
+}
+
+} // namespace Internal
+
+void StudioResult::merge(const StudioResult &later)
+{
+    // None < LibraryTransform, RegionDrag < Full: a full refresh covers both light ones.
+    if (later.refresh == Refresh::Full || refresh == Refresh::None) {
+        refresh = later.refresh;
+    } else if (refresh != Refresh::Full && later.refresh != Refresh::None
+               && later.refresh != refresh) {
+        refresh = Refresh::Full;
+    }
+    if (later.status) {
+        status = later.status;
+    }
+    if (later.alert) {
+        alert = later.alert;
+    }
+    skinNameChanged = skinNameChanged || later.skinNameChanged;
+    exportRootChanged = exportRootChanged || later.exportRootChanged;
+}
+
+std::optional<QString> StudioDesign::slotKeyForTag(int tag)
+{
+    if (tag < 0 || tag >= slotKeys.size()) {
+        return std::nullopt;
+    }
+    return slotKeys.at(tag);
+}
+
+bool StudioDesign::isMovingPicture(const QString &path)
+{
+    static const QSet<QString> moving = {QStringLiteral("gif"), QStringLiteral("mp4"),
+                                         QStringLiteral("mov"), QStringLiteral("m4v")};
+    return moving.contains(QFileInfo(path).suffix().toLower());
+}
+
+QString StudioDesign::cleanSkinName(const QString &text)
+{
+    return Exporter::safeSkinName(text);
+}
+
+StudioDesign::StudioDesign()
+{
+    resetDesign();
+    m_exportRoot = AppPaths::exportRoot();
+    const QList<int> slots = SkinSlots::customSlotIndices();
+    m_skinName = SkinSlots::customName(slots.isEmpty() ? 1 : slots.first());
+}
+
+void StudioDesign::resetDesign()
+{
+    m_regions = SkinRegion::defaults();
+    m_selectedIndex = 0;
+    m_bgOpacity = 0.35;
+    m_fontColor = SkinFontColor::color(QString::fromLatin1(SkinFontColor::defaultHex));
+    m_slotImagePaths.clear();
+    m_slotOpacities = Internal::defaultSlotOpacities();
+    m_slotMid = 0.42;
+    m_slotLibrary = 0.64;
+    m_photoTransform = PhotoTransform();
+    m_libraryTransform = PhotoTransform();
+    m_iconReplacements.clear();
+}
+
+const SkinRegion *StudioDesign::selectedRegion() const
+{
+    return hasValidSelection() ? &m_regions.at(m_selectedIndex) : nullptr;
+}
+
+bool StudioDesign::hasValidSelection() const
+{
+    return m_selectedIndex >= 0 && m_selectedIndex < m_regions.size();
+}
+
+bool StudioDesign::canEditSelectedRegion() const
+{
+    return hasValidSelection() && !m_regions.at(m_selectedIndex).locked;
+}
+
+void StudioDesign::setPhotoTransform(const PhotoTransform &transform)
+{
+    m_photoTransform.scale = PhotoTransform::clampedScale(transform.scale);
+    m_photoTransform.offsetX = PhotoTransform::clampedOffset(transform.offsetX);
+    m_photoTransform.offsetY = PhotoTransform::clampedOffset(transform.offsetY);
+}
+
+void StudioDesign::setIconReplacements(const QMap<QString, QString> &replacements)
+{
+    m_iconReplacements = replacements;
+}
+
+void StudioDesign::reloadExportRoot()
+{
+    m_exportRoot = AppPaths::exportRoot();
+}
+
+// ---- Selection ----
+
+int StudioDesign::clampSelection()
+{
+    if (m_selectedIndex >= m_regions.size()) {
+        m_selectedIndex = int(m_regions.size()) - 1;
+    }
+    return m_selectedIndex;
+}
+
+StudioResult StudioDesign::canvasDidSelect(int index)
+{
+    if (index < 0 || index >= m_regions.size()) {
+        return {};
+    }
+    m_selectedIndex = index;
+    return {.refresh = Refresh::Full};
+}
+
+// ---- Regions ----
+
+StudioResult StudioDesign::addRegion()
+{
+    const int n = int(m_regions.size());
+    QSet<QString> keys;
+    for (const SkinRegion &region : std::as_const(m_regions)) {
+        keys.insert(region.key);
+    }
+    int number = n + 1;
+    QString key = QStringLiteral("region%1").arg(number);
+    while (keys.contains(key)) {
+        ++number;
+        key = QStringLiteral("region%1").arg(number);
+    }
+
+    SkinRegion region;
+    region.key = key;
+    region.title = key;
+    region.x = 0.3;
+    region.y = 0.37;
+    region.w = 0.4;
+    region.h = 0.12;
+    region.opacity = 0.5;
+    region.color = paletteColor(n);
+    m_regions.append(region);
+    m_selectedIndex = int(m_regions.size()) - 1;
+    return {.refresh = Refresh::Full, .status = StudioTexts::regionAdded(key)};
+}
+
+StudioResult StudioDesign::deleteRegion()
+{
+    if (!hasValidSelection()) {
+        return {.status = StudioTexts::nothingToDelete()};
+    }
+    if (m_regions.at(m_selectedIndex).locked) {
+        return {.status = StudioTexts::deleteLocked()};
+    }
+    const QString key = m_regions.at(m_selectedIndex).key;
+    m_regions.removeAt(m_selectedIndex);
+    const int last = int(m_regions.size()) - 1;
+    m_selectedIndex = m_regions.isEmpty() ? -1 : std::min(m_selectedIndex, last);
+    return {.refresh = Refresh::Full, .status = StudioTexts::regionDeleted(key, m_regions.isEmpty())};
+}
+
+StudioResult StudioDesign::setRegionLocked(bool locked, int index)
+{
+    if (index < 0 || index >= m_regions.size()) {
+        return {};
+    }
+    SkinRegion &region = m_regions[index];
+    region.locked = locked;
+    m_selectedIndex = index;
+    return {.refresh = Refresh::Full, .status = StudioTexts::regionLocked(region.key, locked)};
+}
+
+StudioResult StudioDesign::regionLockButtonClicked(int row)
+{
+    if (row < 0 || row >= m_regions.size()) {
+        return {};
+    }
+    return setRegionLocked(!m_regions.at(row).locked, row);
+}
+
+StudioResult StudioDesign::canvasDidChangeRegion(int index, const QList<SkinRegion> &canvasRegions)
+{
+    if (index < 0 || index >= m_regions.size() || index >= canvasRegions.size()) {
+        return {};
+    }
+    if (m_regions.at(index).locked) {
+        return {};
+    }
+    m_regions[index] = canvasRegions.at(index);
+    m_selectedIndex = index;
+    return {.refresh = Refresh::RegionDrag};
+}
+
+StudioResult StudioDesign::chooseRegionImage(const QString &path)
+{
+    if (!canEditSelectedRegion()) {
+        return {};
+    }
+    const QString name = Internal::fileName(path);
+    if (Exporter::loadCGImage(path).isNull()) {
+        return {.alert = StudioTexts::unreadablePicture(name)};
+    }
+    SkinRegion &region = m_regions[m_selectedIndex];
+    region.imagePath = path;
+    return {.refresh = Refresh::Full, .status = StudioTexts::regionImageSet(region.key, name)};
+}
+
+StudioResult StudioDesign::clearRegionImage()
+{
+    if (!canEditSelectedRegion()) {
+        return {};
+    }
+    SkinRegion &region = m_regions[m_selectedIndex];
+    region.imagePath.reset();
+    return {.refresh = Refresh::Full, .status = StudioTexts::regionImageCleared(region.key)};
+}
+
+// ---- Background and partitions ----
+
+StudioResult StudioDesign::bgOpacityChanged(double value)
+{
+    m_bgOpacity = value;
+    return {.refresh = Refresh::Full};
+}
+
+StudioResult StudioDesign::pickSlotImage(const QString &key, const QString &path)
+{
+    const QString name = Internal::fileName(path);
+    const bool moving = isMovingPicture(path);
+    if (!moving && Exporter::loadCGImage(path).isNull()) {
+        return {.alert = StudioTexts::unreadablePicture(name)};
+    }
+    m_slotImagePaths.insert(key, path);
+    if (!moving) {
+        return {.refresh = Refresh::Full, .status = StudioTexts::slotStillLoaded(key, name)};
+    }
+    StudioResult result{.refresh = Refresh::Full, .status = StudioTexts::slotMovingLoaded(name)};
+    // QFileInfo gives 0 for a size it cannot read, which never warns.
+    if (QFileInfo(path).size() > movingPictureWarnBytes) {
+        result.alert = StudioTexts::movingPictureTooLarge();
+    }
+    return result;
+}
+
+StudioResult StudioDesign::clearSlotImage(const QString &key)
+{
+    m_slotImagePaths.remove(key);
+    return {.refresh = Refresh::Full, .status = StudioTexts::slotImageCleared(key)};
+}
+
+StudioResult StudioDesign::slotOpacityChanged(const QString &key, double value)
+{
+    m_slotOpacities.insert(key, value);
+    return {.refresh = Refresh::Full};
+}
+
+// ---- Library-picture transform ----
+
+StudioResult StudioDesign::applyPhotoParam(int tag, double value)
+{
+    switch (tag) {
+    case tagLibraryScale:
+        m_libraryTransform.scale = PhotoTransform::clampedScale(value);
+        break;
+    case tagLibraryOffsetX:
+        m_libraryTransform.offsetX = PhotoTransform::clampedOffset(value);
+        break;
+    case tagLibraryOffsetY:
+        m_libraryTransform.offsetY = PhotoTransform::clampedOffset(value);
+        break;
+    default:
+        return {};
+    }
+    return {.refresh = Refresh::LibraryTransform};
+}
+
+StudioResult StudioDesign::photoFieldChanged(int tag, const QString &text)
+{
+    double shown = 0;
+    switch (tag) {
+    case tagLibraryScale:
+        shown = m_libraryTransform.scale;
+        break;
+    case tagLibraryOffsetX:
+        shown = m_libraryTransform.offsetX;
+        break;
+    case tagLibraryOffsetY:
+        shown = m_libraryTransform.offsetY;
+        break;
+    default:
+        return {};
+    }
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto blank = [&](qsizetype i) { return text.at(i) == u' ' || text.at(i) == u'\t'; };
+    while (begin < end && blank(begin)) {
+        ++begin;
+    }
+    while (end > begin && blank(end - 1)) {
+        --end;
+    }
+    const std::optional<double> typed = NumberText::parseDecimal(QStringView(text).sliced(begin, end - begin));
+    return applyPhotoParam(tag, typed.value_or(shown));
+}
+
+StudioResult StudioDesign::resetPhotoTransform()
+{
+    m_libraryTransform = PhotoTransform();
+    return {.refresh = Refresh::LibraryTransform, .status = StudioTexts::libraryTransformReset()};
+}
+
+QString StudioDesign::fitCanvasStatus()
+{
+    return StudioTexts::canvasFitted();
+}
+
+// ---- Whole-window photo ----
+
+void StudioDesign::setPhoto(const QImage &photo, const std::optional<QString> &path)
+{
+    m_photoImage = photo;
+    m_photoPath = photo.isNull() ? std::nullopt : path;
+    ++m_photoRevision;
+}
+
+StudioResult StudioDesign::loadPhoto(const QString &path)
+{
+    const QImage photo = Exporter::loadCGImage(path);
+    if (photo.isNull()) {
+        return {.alert = StudioTexts::unreadablePicture(Internal::fileName(path))};
+    }
+    setPhoto(photo, path);
+    return {.refresh = Refresh::Full};
+}
+
+StudioResult StudioDesign::clearPhoto()
+{
+    setPhoto(QImage(), std::nullopt);
+    return {.refresh = Refresh::Full};
+}
+
+// ---- Start-up ----
+
+StudioResult StudioDesign::applyRegionTransforms(const QList<RegionTransformEntry> &list)
+{
+    if (list.isEmpty()) {
+        return {};
+    }
+    for (const RegionTransformEntry &entry : list) {
+        for (SkinRegion &region : m_regions) {
+            if (region.key == entry.key) {
+                region.imageScale = SkinRegion::clampedImageScale(entry.scale);
+                region.imageOffsetX = SkinRegion::clampedImageOffset(entry.offsetX);
+                region.imageOffsetY = SkinRegion::clampedImageOffset(entry.offsetY);
+                break;
+            }
+        }
+    }
+    return {.refresh = Refresh::Full};
+}
+
+void StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list, QList<SkinRegion> &regions)
+{
+    for (const RegionImageEntry &entry : list) {
+        for (SkinRegion &region : regions) {
+            if (region.key == entry.key) {
+                region.imagePath = entry.path;
+                break;
+            }
+        }
+    }
+}
+
+StudioResult StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list)
+{
+    applyRegionImages(list, m_regions);
+    return {.refresh = Refresh::Full};
+}
+
+StudioResult StudioDesign::preparePreviewDemo(int regionCount, const QList<RegionImageEntry> &regionImages)
+{
+    QList<SkinRegion> regions =
+        regionCount == 4 ? SkinRegion::defaults() : SkinRegion::gridLayout(std::max(regionCount, 1));
+    applyRegionImages(regionImages, regions);
+    m_regions = regions;
+    m_selectedIndex = m_regions.isEmpty() ? -1 : 0;
+    return {.refresh = Refresh::Full};
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Alert.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// How much of the window has to be brought up to date after an operation.
+enum class Refresh {
+    // Nothing changed that the window shows.
+    None,
+    // The full refresh (syncUI): controls, region table, canvas, labels, preview, status bar.
+    Full,
+    // Only the library-picture transform: the canvas's three library fields, the three sliders
+    // and fields (syncPhotoTransformUI) and the preview.
+    LibraryTransform,
+    // A canvas drag: the region table selects the selected row, the preview is refreshed.
+    RegionDrag,
+};
+
+// A warning-style question. The operation goes on only when the first button is pressed.
+struct Question
+{
+    QString title;
+    QString text;
+    QStringList buttons;
+
+    bool operator==(const Question &) const = default;
+};
+
+// What an operation on the design asks the window to do, in this order: show the alert (when
+// there is one), run the refresh, rewrite the fields that changed, then show the status text
+// (when there is one; nothing leaves the status line as it is).
+struct StudioResult
+{
+    Refresh refresh = Refresh::None;
+    std::optional<QString> status;
+    std::optional<Alert> alert;
+    // The skin-name field must show StudioDesign::skinName() again.
+    bool skinNameChanged = false;
+    // The export-folder label must show StudioDesign::exportRoot() again.
+    bool exportRootChanged = false;
+
+    // Adds a later result to this one: the wider refresh, the later status and alert (an
+    // earlier alert is kept when the later one has none), either field flag.
+    void merge(const StudioResult &later);
+};

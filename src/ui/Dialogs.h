@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Every modal interaction of the editor goes through this interface: the application uses the
+// Qt implementation, tests install a scripted one and check what was asked.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    // A warning with one button "好".
+    virtual void alert(const QString &title, const QString &message) = 0;
+    // A warning-style question; returns the index of the button pressed (the first button is the
+    // default), or -1 when the dialog was dismissed.
+    virtual int ask(const QString &title, const QString &text, const QStringList &buttons) = 0;
+    // One file (or, with allowFolders, one folder). types lists the accepted file-name
+    // extensions without dot, lower case; empty accepts every file. Nothing when cancelled.
+    virtual std::optional<QString> openFile(const QString &title, const QString &prompt,
+                                            const QStringList &types, bool allowFolders) = 0;
+    // A place to save a file of the given extension; nothing when cancelled.
+    virtual std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
+                                            const QString &type) = 0;
+    // One folder, new folders allowed; nothing when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString &title, const QString &startDir) = 0;
+};

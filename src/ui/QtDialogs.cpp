@@ -1,0 +1,104 @@
+#include "ui/QtDialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace Internal {
+
+QString nameFilter(const QStringList &types)
+{
+    if (types.isEmpty()) {
+        return QString();
+    }
+    QStringList patterns;
+    for (const QString &type : types) {
+        patterns << QStringLiteral("*.") + type << QStringLiteral("*.") + type.toUpper();
+    }
+    return QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+} // namespace Internal
+
+QWidget *QtDialogs::anchor() const
+{
+    return m_window && m_window->isVisible() ? m_window.data() : nullptr;
+}
+
+void QtDialogs::alert(const QString &title, const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, anchor());
+    box.setInformativeText(message);
+    box.addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
+    box.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+}
+
+int QtDialogs::ask(const QString &title, const QString &text, const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, anchor());
+    box.setInformativeText(text);
+    QList<QAbstractButton *> added;
+    for (const QString &label : buttons) {
+        added.append(box.addButton(label, added.isEmpty() ? QMessageBox::AcceptRole
+                                                          : QMessageBox::RejectRole));
+    }
+    if (!added.isEmpty()) {
+        box.setDefaultButton(static_cast<QPushButton *>(added.first()));
+    }
+    box.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+    return int(added.indexOf(box.clickedButton()));
+}
+
+std::optional<QString> QtDialogs::openFile(const QString &title, const QString &prompt,
+                                           const QStringList &types, bool allowFolders)
+{
+    QFileDialog dialog(anchor(), title);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(allowFolders ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!prompt.isEmpty()) {
+        dialog.setLabelText(QFileDialog::Accept, prompt);
+    }
+    const QString filter = Internal::nameFilter(types);
+    if (!filter.isEmpty()) {
+        dialog.setNameFilter(filter);
+    }
+    dialog.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtDialogs::saveFile(const QString &title, const QString &suggestedName,
+                                           const QString &type)
+{
+    QFileDialog dialog(anchor(), title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggestedName);
+    if (!type.isEmpty()) {
+        dialog.setNameFilter(Internal::nameFilter({type}));
+        dialog.setDefaultSuffix(type);
+    }
+    dialog.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QString> QtDialogs::chooseFolder(const QString &title, const QString &startDir)
+{
+    QFileDialog dialog(anchor(), title, startDir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("选择"));
+    dialog.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}

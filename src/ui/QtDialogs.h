@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/Dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// Dialogs shown with Qt: window-modal on the main window while it is visible (a sheet on macOS),
+// application-modal otherwise.
+class QtDialogs final : public Dialogs
+{
+public:
+    QtDialogs() = default;
+
+    // The window that dialogs attach to; may be null or hidden.
+    void setWindow(QWidget *window) { m_window = window; }
+
+    void alert(const QString &title, const QString &message) override;
+    int ask(const QString &title, const QString &text, const QStringList &buttons) override;
+    std::optional<QString> openFile(const QString &title, const QString &prompt,
+                                    const QStringList &types, bool allowFolders) override;
+    std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
+                                    const QString &type) override;
+    std::optional<QString> chooseFolder(const QString &title, const QString &startDir) override;
+
+private:
+    // The visible main window, or null.
+    QWidget *anchor() const;
+
+    QPointer<QWidget> m_window;
+};
