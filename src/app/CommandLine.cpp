@@ -1,0 +1,133 @@
+#include "CommandLine.h"
+
+#include "model/NumberText.h"
+
+#include <cmath>
+#include <limits>
+
+namespace CommandLine {
+
+std::optional<QStringList> selfTestArguments(const QStringList &args)
+{
+    const qsizetype at = args.indexOf(selfTestOption);
+    if (at < 0) {
+        return std::nullopt;
+    }
+    return args.mid(at + 1);
+}
+
+std::optional<std::pair<QString, QString>> splitAtEquals(const QString &text)
+{
+    const qsizetype at = text.indexOf(QLatin1Char('='));
+    if (at < 0) {
+        return std::nullopt;
+    }
+    return std::pair{text.left(at), text.mid(at + 1)};
+}
+
+std::optional<double> decimalValue(const QString &text)
+{
+    const std::optional<double> value = NumberText::parseDecimal(text);
+    if (!value || std::isnan(*value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> integerValue(const QString &text)
+{
+    const std::optional<long long> value = NumberText::parseInteger(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    constexpr long long lowest = std::numeric_limits<int>::min();
+    constexpr long long highest = std::numeric_limits<int>::max();
+    return int(std::min(std::max(*value, lowest), highest));
+}
+
+QString trimmedBlanks(QStringView text)
+{
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(text[end - 1])) {
+        --end;
+    }
+    return text.mid(begin, end - begin).toString();
+}
+
+} // namespace CommandLine
+
+LaunchParameters parseLaunchArguments(const QStringList &args)
+{
+    LaunchParameters parameters;
+    const qsizetype count = args.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString &option = args[i];
+        if (option == QLatin1String("--preview-demo")) {
+            parameters.previewDemo = true;
+            continue;
+        }
+        static const QStringList valued = {
+            QStringLiteral("--photo"),     QStringLiteral("--scale"),
+            QStringLiteral("--offx"),      QStringLiteral("--offy"),
+            QStringLiteral("--regions"),   QStringLiteral("--region-image"),
+            QStringLiteral("--region-tf"), QStringLiteral("--slot"),
+        };
+        if (!valued.contains(option) || i + 1 >= count) {
+            continue;
+        }
+        const QString &value = args[++i];
+        if (option == QLatin1String("--photo")) {
+            parameters.photoPath = value;
+        } else if (option == QLatin1String("--scale")) {
+            parameters.transform.scale =
+                PhotoTransform::clampedScale(CommandLine::decimalValue(value).value_or(1.0));
+        } else if (option == QLatin1String("--offx")) {
+            parameters.transform.offsetX =
+                PhotoTransform::clampedOffset(CommandLine::decimalValue(value).value_or(0.0));
+        } else if (option == QLatin1String("--offy")) {
+            parameters.transform.offsetY =
+                PhotoTransform::clampedOffset(CommandLine::decimalValue(value).value_or(0.0));
+        } else if (option == QLatin1String("--regions")) {
+            const std::optional<int> n = CommandLine::integerValue(value);
+            parameters.demoRegions = n ? std::max(*n, 1) : 4;
+        } else if (option == QLatin1String("--region-image")) {
+            if (const auto pair = CommandLine::splitAtEquals(value)) {
+                parameters.regionImages.append({pair->first, pair->second});
+            }
+        } else if (option == QLatin1String("--region-tf")) {
+            if (const std::optional<RegionTransformArg> tf = parseRegionTransform(value)) {
+                parameters.regionTransforms.append(*tf);
+            }
+        } else if (option == QLatin1String("--slot")) {
+            parameters.slot = value;
+        }
+    }
+    return parameters;
+}
+
+std::optional<RegionTransformArg> parseRegionTransform(const QString &text)
+{
+    const auto pair = CommandLine::splitAtEquals(text);
+    if (!pair || pair->first.isEmpty()) {
+        return std::nullopt;
+    }
+    const QStringList pieces = pair->second.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (pieces.size() != 3) {
+        return std::nullopt;
+    }
+    double numbers[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const std::optional<double> number =
+            CommandLine::decimalValue(CommandLine::trimmedBlanks(pieces[i]));
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers[i] = *number;
+    }
+    return RegionTransformArg{pair->first, numbers[0], numbers[1], numbers[2]};
+}

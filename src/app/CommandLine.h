@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/PhotoTransform.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+// A region key and the picture given to that region on the command line ("key=path").
+struct RegionImageArg
+{
+    QString key;
+    QString path;
+
+    bool operator==(const RegionImageArg &) const = default;
+};
+
+// A region key and its picture transform as typed ("key=scale,offsetX,offsetY"), unclamped.
+struct RegionTransformArg
+{
+    QString key;
+    double scale = 1;
+    double offsetX = 0;
+    double offsetY = 0;
+
+    bool operator==(const RegionTransformArg &) const = default;
+};
+
+// What the windowed mode is asked to open with. Filled once by the entry point before the event
+// loop starts; the application applies it after the main window is up.
+struct LaunchParameters
+{
+    // --photo, taken as given.
+    std::optional<QString> photoPath;
+    // --scale, --offx, --offy, already clamped.
+    PhotoTransform transform;
+    // --preview-demo
+    bool previewDemo = false;
+    // --regions, at least 1.
+    int demoRegions = 4;
+    // Each --region-image, in order.
+    QList<RegionImageArg> regionImages;
+    // Each accepted --region-tf, in order; the numbers are clamped when applied.
+    QList<RegionTransformArg> regionTransforms;
+    // --slot, taken as given.
+    std::optional<QString> slot;
+
+    bool operator==(const LaunchParameters &) const = default;
+};
+
+namespace CommandLine {
+
+inline const QString selfTestOption = QStringLiteral("--selftest");
+
+// The arguments after the first "--selftest" (possibly none), or nothing when the word does not
+// occur: then the program runs windowed.
+std::optional<QStringList> selfTestArguments(const QStringList &args);
+
+// "key=rest" split at the first "=": the key is everything before it, the rest everything after
+// it (may itself hold "="). Nothing without "=".
+std::optional<std::pair<QString, QString>> splitAtEquals(const QString &text);
+
+// The value of a decimal number option: the number when the whole text is a decimal number in
+// the C locale (NaN counts as no number), nothing otherwise.
+std::optional<double> decimalValue(const QString &text);
+
+// A text that is a decimal integer, limited to the range of int; nothing otherwise.
+std::optional<int> integerValue(const QString &text);
+
+// The text without blanks and tabs at either end (line breaks are kept).
+QString trimmedBlanks(QStringView text);
+
+} // namespace CommandLine
+
+// The launch parameters of the windowed mode. args is the whole argument list, program path
+// first; unknown arguments are ignored, an option needing a value consumes the next argument
+// whatever it looks like, and an option given last without its value has no effect.
+LaunchParameters parseLaunchArguments(const QStringList &args);
+
+// "key=scale,offsetX,offsetY": key taken as it is (must not be empty), the rest split at ","
+// with empty pieces dropped, each piece trimmed of blanks and tabs; exactly three decimal numbers.
+// The numbers are returned unclamped.
+std::optional<RegionTransformArg> parseRegionTransform(const QString &text);

@@ -17,8 +17,8 @@ ExportError ExportError::writeFailed(const QString &fileName)
 
 ExportError ExportError::regionImage(const QString &key, const QString &path)
 {
-    return ExportError(Kind::RegionImage,
-                       QStringLiteral("区域「") + key + QStringLiteral("」的单独图片无法读取：") + path);
+    return ExportError(Kind::RegionImage, QStringLiteral("区域「") + key +
+                                              QStringLiteral("」的单独图片无法读取：") + path);
 }
 
 ExportError ExportError::badImage()

@@ -1,0 +1,474 @@
+#include "Exporter.h"
+
+#include "export/ExportError.h"
+#include "export/ImageLoader.h"
+#include "export/PngWriter.h"
+#include "export/Raster.h"
+#include "export/RegionArtwork.h"
+#include "export/SkinDirFormat.h"
+#include "media/BinIO.h"
+#include "media/IconLibrary.h"
+#include "media/VideoToFrames.h"
+#include "model/PhotoTransform.h"
+#include "platform/AppPaths.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <exception>
+#include <numeric>
+#include <vector>
+
+namespace Exporter {
+
+namespace Internal {
+
+const QString libraryKey = QStringLiteral("library");
+
+QString join(const QString &dir, const QString &name)
+{
+    return dir + QLatin1Char('/') + name;
+}
+
+// True when the canonical path `path` is `ancestor` itself or lies inside it.
+bool sameOrBelow(const QString &path, const QString &ancestor)
+{
+    if (path == ancestor) {
+        return true;
+    }
+    const QString prefix =
+        ancestor.endsWith(QLatin1Char('/')) ? ancestor : ancestor + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+
+// The files the export reads from disk: region pictures and the library media. The clean-up
+// never deletes one of them (nor a folder holding one), even when it lies in the skin directory
+// under a name the clean-up would otherwise remove.
+class InputGuard
+{
+public:
+    explicit InputGuard(const ExportRequest &request)
+    {
+        for (const SkinRegion &region : request.regions) {
+            if (region.hasOwnImage()) {
+                m_inputs.append(FileOps::canonical(*region.imagePath));
+            }
+        }
+        const QString media = request.slotMediaPaths.value(libraryKey);
+        if (!media.isEmpty()) {
+            m_inputs.append(FileOps::canonical(media));
+        }
+    }
+
+    // The first input that deleting path would remove, or an empty text.
+    QString inputAt(const QString &path) const
+    {
+        const QString target = FileOps::canonical(path);
+        for (const QString &input : m_inputs) {
+            if (sameOrBelow(input, target)) {
+                return input;
+            }
+        }
+        return QString();
+    }
+
+    // Deletes a file or folder unless it is or holds an input; failures are ignored.
+    void remove(const QString &path) const
+    {
+        if (inputAt(path).isEmpty()) {
+            FileOps::removePath(path);
+        }
+    }
+
+private:
+    QStringList m_inputs;
+};
+
+// The plain files directly in dir (hidden ones included); empty when it cannot be listed.
+QFileInfoList filesIn(const QString &dir)
+{
+    return QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System |
+                                   QDir::NoDotAndDotDot);
+}
+
+// True when the file name has the given extension after a non-empty stem.
+bool hasExtension(const QString &fileName, const QString &extension)
+{
+    return fileName.size() > extension.size() + 1 &&
+           fileName.endsWith(QLatin1Char('.') + extension);
+}
+
+void writeText(const QString &dir, const QString &fileName, const QByteArray &bytes)
+{
+    const QString error = FileOps::writeAtomically(join(dir, fileName), bytes);
+    if (!error.isEmpty()) {
+        throw ExportError::other(QStringLiteral("写入失败：") + fileName + QStringLiteral("（") +
+                                 error + QStringLiteral("）"));
+    }
+}
+
+// Copies a folder with its files and sub-folders; symbolic links to folders are not followed,
+// so a link cycle cannot make the copy endless.
+bool copyTree(const QString &source, const QString &target)
+{
+    if (!QDir().mkpath(target)) {
+        return false;
+    }
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        const QString to = join(target, entry.fileName());
+        if (entry.isDir()) {
+            if (!entry.isSymLink() && !copyTree(entry.filePath(), to)) {
+                return false;
+            }
+        } else if (!QFile::copy(entry.filePath(), to)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Refuses directories that would put files outside the export root or into an icon template
+// folder, before anything is created.
+void checkDirectory(const QString &dir, const QString &exportRoot)
+{
+    const QString canonicalDir = FileOps::canonical(dir);
+    if (!FileOps::isSameOrInside(dir, exportRoot) ||
+        canonicalDir == FileOps::canonical(exportRoot)) {
+        throw ExportError::other(QStringLiteral("皮肤目录不在导出文件夹之内，请换一个皮肤名称：") +
+                                 dir);
+    }
+    const QStringList iconDirs = AppPaths::iconDirs();
+    for (const QString &iconDir : iconDirs) {
+        if (FileOps::canonical(iconDir) == canonicalDir) {
+            throw ExportError::other(
+                QStringLiteral("皮肤目录与图标模板文件夹相同，请换一个皮肤名称：") + dir);
+        }
+    }
+}
+
+enum class MediaKind { None, Gif, Video, Folder };
+
+struct LibraryMedia
+{
+    MediaKind kind = MediaKind::None;
+    QString path;
+};
+
+LibraryMedia libraryMedia(const ExportRequest &request)
+{
+    const QString media = request.slotMediaPaths.value(libraryKey);
+    if (media.isEmpty()) {
+        return {};
+    }
+    const QFileInfo info(media);
+    if (info.isDir()) {
+        return {MediaKind::Folder, media};
+    }
+    if (info.suffix().toLower() == QStringLiteral("gif")) {
+        return {MediaKind::Gif, media};
+    }
+    return {MediaKind::Video, media};
+}
+
+// The library background may not be taken from where the export is about to delete or copy:
+// a folder holding the skin directory would be copied into itself, and anything inside
+// bg_library_frames would be gone before it is read. Checked before any file is touched.
+void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media, const QString &dir,
+                        const QString &frames)
+{
+    const QString canonicalFrames = FileOps::canonical(frames);
+    const bool keepsFrames =
+        media.kind == MediaKind::Folder && FileOps::canonical(media.path) == canonicalFrames;
+    if (media.kind == MediaKind::Folder && !keepsFrames &&
+        FileOps::isSameOrInside(dir, media.path)) {
+        throw ExportError::other(
+            QStringLiteral("歌单底图文件夹包含皮肤目录，无法复制到皮肤目录里：") + media.path);
+    }
+    if (keepsFrames) {
+        return;
+    }
+    if (media.kind != MediaKind::None && FileOps::isSameOrInside(media.path, frames)) {
+        throw ExportError::other(
+            QStringLiteral(
+                "歌单底图位于 bg_library_frames 文件夹里，导出会替换该文件夹，请先把它移到别处：") +
+            media.path);
+    }
+    for (const SkinRegion &region : request.regions) {
+        if (region.hasOwnImage() && FileOps::isSameOrInside(*region.imagePath, frames)) {
+            throw ExportError::other(
+                QStringLiteral("区域「") + region.key +
+                QStringLiteral("」的单独图片位于 bg_library_frames "
+                               "文件夹里，导出会替换该文件夹，请先把它移到别处：") +
+                *region.imagePath);
+        }
+    }
+}
+
+// Encodes the region pictures and background.png in parallel. Every job runs to its end; the
+// error of the first failing job in order (regions in design order, then the background) is
+// thrown, so the outcome is the same as writing them one after another.
+void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const QString &dir)
+{
+    std::vector<int> jobs(regions.size() + 1);
+    std::iota(jobs.begin(), jobs.end(), 0);
+    const int canvasW = canvas.width();
+    const int canvasH = canvas.height();
+
+    auto run = [&](int index) -> std::exception_ptr {
+        try {
+            if (index == regions.size()) {
+                writePNG(scaled(canvas, maxSide), join(dir, SkinDirFormat::backgroundPng));
+                return nullptr;
+            }
+            const SkinRegion &region = regions.at(index);
+            const QString fileName = SkinDirFormat::regionPictureName(region.key);
+            const QRect r = RegionArtwork::pixelRect(region, canvasW, canvasH);
+            if (r.width() < 1 || r.height() < 1) {
+                throw ExportError::cropFailed(region.key);
+            }
+            const QImage picture = region.hasOwnImage()
+                                       ? RegionArtwork::imageLayer(region, QRectF(r))
+                                       : canvas.copy(r);
+            if (picture.isNull()) {
+                throw ExportError::cropFailed(region.key);
+            }
+            QImage reduced = scaled(picture, maxSide);
+            if (!region.hasOwnImage() && region.isCircle) {
+                if (std::optional<QImage> masked = circularMasked(reduced)) {
+                    reduced = *masked;
+                }
+            }
+            writePNG(reduced, join(dir, fileName));
+            return nullptr;
+        } catch (...) {
+            return std::current_exception();
+        }
+    };
+
+    const QList<std::exception_ptr> errors =
+        QtConcurrent::blockingMapped<QList<std::exception_ptr>>(jobs, run);
+    for (const std::exception_ptr &error : errors) {
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    }
+}
+
+void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &media,
+                            const QString &dir, const QString &frames, const InputGuard &guard)
+{
+    const QString fps = join(dir, SkinDirFormat::libraryFpsFile);
+    const QStringList libraryFiles = SkinDirFormat::libraryBackgroundFiles();
+
+    if (media.kind == MediaKind::None) {
+        guard.remove(frames);
+        guard.remove(fps);
+        for (const QString &name : libraryFiles) {
+            guard.remove(join(dir, name));
+        }
+        const QImage still = request.slotImages.value(libraryKey);
+        if (!still.isNull()) {
+            writePNG(scaled(still, maxSide), join(dir, SkinDirFormat::libraryPng));
+        }
+        return;
+    }
+
+    // A library file that is itself the chosen media stays until it has been read.
+    for (const QString &name : libraryFiles) {
+        guard.remove(join(dir, name));
+    }
+    switch (media.kind) {
+    case MediaKind::Gif: {
+        guard.remove(frames);
+        const QString target = join(dir, SkinDirFormat::libraryGif);
+        if (FileOps::canonical(media.path) != FileOps::canonical(target)) {
+            FileOps::removePath(target);
+            if (!QFile::copy(media.path, target)) {
+                throw ExportError::other(QStringLiteral("无法复制歌单底图：") + media.path);
+            }
+        }
+        guard.remove(fps);
+        break;
+    }
+    case MediaKind::Video:
+        VideoToFrames::convert(media.path, frames, 900, 10, 300, 0.6);
+        break;
+    case MediaKind::Folder:
+        if (FileOps::canonical(media.path) != FileOps::canonical(frames)) {
+            FileOps::removePath(frames);
+            if (!copyTree(media.path, frames)) {
+                throw ExportError::other(QStringLiteral("无法复制歌单底图文件夹：") + media.path);
+            }
+        }
+        break;
+    case MediaKind::None:
+        break;
+    }
+}
+
+void writeIcons(const ExportRequest &request, const QString &dir, const InputGuard &guard,
+                ExportResult &result)
+{
+    QSet<QString> replaced;
+    for (const IconReplacement &icon : request.icons) {
+        replaced.insert(icon.iconTemplate.name);
+    }
+    QSet<QString> known;
+    const QList<IconTemplate> templates = IconLibrary::scan();
+    for (const IconTemplate &iconTemplate : templates) {
+        known.insert(iconTemplate.name);
+    }
+    const QFileInfoList entries = filesIn(dir);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (hasExtension(name, SkinDirFormat::binExtension) && known.contains(name) &&
+            !replaced.contains(name)) {
+            guard.remove(entry.filePath());
+        }
+    }
+
+    for (const IconReplacement &icon : request.icons) {
+        const IconTemplate &iconTemplate = icon.iconTemplate;
+        if (!iconTemplate.header.supported()) {
+            result.warnings.append(iconTemplate.name + QStringLiteral("：不支持的格式 fmt ") +
+                                   QString::number(iconTemplate.header.fmt) +
+                                   QStringLiteral("，已跳过"));
+            continue;
+        }
+        const std::optional<QByteArray> pixels = BinIO::pixels(icon.picture, iconTemplate.header);
+        if (!pixels) {
+            result.warnings.append(iconTemplate.name + QStringLiteral("：生成像素失败，已跳过"));
+            continue;
+        }
+        BinIO::write(*pixels, iconTemplate.header, join(dir, iconTemplate.name));
+        ++result.iconCount;
+    }
+}
+
+} // namespace Internal
+
+QString safeSkinName(const QString &name)
+{
+    QString safe = name.trimmed();
+    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    safe.replace(QLatin1Char(':'), QLatin1Char('_'));
+    if (safe.isEmpty()) {
+        return QStringLiteral("我的皮肤");
+    }
+    // "." and ".." would name the export root itself or its parent.
+    if (std::all_of(safe.cbegin(), safe.cend(), [](QChar c) { return c == QLatin1Char('.'); })) {
+        safe.fill(QLatin1Char('_'));
+    }
+    return safe;
+}
+
+double libraryBandTop(double slotMid, double slotLibrary)
+{
+    double floor = slotMid + 0.02;
+    if (slotMid <= 0.05) {
+        floor = 0.07;
+    } else if (slotMid > 0.9) {
+        floor = 0.92;
+    }
+    return std::min(std::max(slotLibrary, floor), 0.98);
+}
+
+ExportResult exportSkin(const ExportRequest &request)
+{
+    using namespace Internal;
+
+    ExportResult result;
+
+    // Directory.
+    const QString dir = QDir::cleanPath(join(request.exportRoot, safeSkinName(request.skinName)));
+    checkDirectory(dir, request.exportRoot);
+    if (!QDir().mkpath(dir)) {
+        throw ExportError::other(QStringLiteral("无法创建皮肤目录：") + dir);
+    }
+    result.dir = dir;
+
+    // Canvas.
+    const QImage canvas =
+        renderCanvas(request.transform, request.image, int(PhotoTransform::canvasWidth));
+    if (canvas.isNull() || canvas.width() < 4 || canvas.height() < 4) {
+        throw ExportError::badImage();
+    }
+    result.canvasPixels = canvas.size();
+
+    // Region limit.
+    QList<SkinRegion> regions = request.regions;
+    if (regions.size() > engineMaxRegions) {
+        result.warnings.append(QStringLiteral("引擎最多读取 %1 个区域，已忽略第 %2 个之后的 %3 个")
+                                   .arg(engineMaxRegions)
+                                   .arg(engineMaxRegions + 1)
+                                   .arg(regions.size() - engineMaxRegions));
+        regions = regions.mid(0, engineMaxRegions);
+    }
+
+    // Region pictures must all be readable before any file of the directory changes.
+    for (const SkinRegion &region : std::as_const(regions)) {
+        if (region.hasOwnImage() && RegionArtwork::image(*region.imagePath).isNull()) {
+            throw ExportError::regionImage(region.key, *region.imagePath);
+        }
+    }
+    const InputGuard guard(request);
+    const QString frames = join(dir, SkinDirFormat::libraryFramesDir);
+    const LibraryMedia media = libraryMedia(request);
+    checkLibraryInputs(request, media, dir, frames);
+
+    // PNG clean-up.
+    QSet<QString> keep = {SkinDirFormat::backgroundPng};
+    for (const SkinRegion &region : std::as_const(regions)) {
+        keep.insert(SkinDirFormat::regionPictureName(region.key));
+    }
+    const QFileInfoList entries = filesIn(dir);
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (hasExtension(name, SkinDirFormat::pngExtension) && !keep.contains(name)) {
+            guard.remove(entry.filePath());
+        }
+    }
+
+    // Region pictures and background.png.
+    writePictures(regions, canvas, dir);
+
+    // One-line text files.
+    writeText(dir, SkinDirFormat::backgroundOpacityFile,
+              SkinDirFormat::opacityText(request.backgroundOpacity));
+    const QByteArray fontColor = SkinDirFormat::fontColorText(request.fontColor);
+    writeText(dir, SkinDirFormat::fontColorFile, fontColor);
+    writeText(dir, SkinDirFormat::videoFontColorFile, fontColor);
+
+    // Files of older layouts.
+    const QStringList legacy = SkinDirFormat::legacyFiles();
+    for (const QString &name : legacy) {
+        guard.remove(join(dir, name));
+    }
+
+    // Library background, its transform and its band.
+    writeLibraryBackground(request, media, dir, frames, guard);
+    writeText(dir, SkinDirFormat::libraryTransformFile,
+              SkinDirFormat::libraryTransformText(request.libraryScale, request.libraryOffsetX,
+                                                  request.libraryOffsetY));
+    writeText(dir, SkinDirFormat::bgSlotsFile,
+              SkinDirFormat::bgSlotsText(libraryBandTop(request.slotMid, request.slotLibrary),
+                                         request.slotOpacity.value(libraryKey, 1.0)));
+    guard.remove(join(dir, SkinDirFormat::videoSafeFile));
+
+    // The region table.
+    writeText(dir, SkinDirFormat::regionsFile, SkinDirFormat::regionsText(regions));
+    result.regionCount = int(regions.size());
+
+    // Icons.
+    writeIcons(request, dir, guard, result);
+    return result;
+}
+
+} // namespace Exporter

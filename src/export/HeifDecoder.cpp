@@ -1,0 +1,119 @@
+#include "HeifDecoder.h"
+
+#include <QFile>
+
+#include <libheif/heif.h>
+
+#include <memory>
+#include <mutex>
+
+namespace HeifDecoder {
+namespace Internal {
+
+void initialiseOnce()
+{
+    // Registers libheif's built-in codecs; kept for the life of the process.
+    static std::once_flag once;
+    std::call_once(once, [] { heif_init(nullptr); });
+}
+
+struct ContextDeleter
+{
+    void operator()(heif_context *context) const { heif_context_free(context); }
+};
+struct HandleDeleter
+{
+    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+};
+struct ImageDeleter
+{
+    void operator()(heif_image *image) const { heif_image_release(image); }
+};
+struct OptionsDeleter
+{
+    void operator()(heif_decoding_options *options) const { heif_decoding_options_free(options); }
+};
+
+bool withinBound(qint64 width, qint64 height, qint64 maxBytes)
+{
+    return width > 0 && height > 0 && width * height * 4 <= maxBytes;
+}
+
+} // namespace Internal
+
+bool isHeif(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray head = file.read(64);
+    if (head.size() < 12) {
+        return false;
+    }
+    return heif_check_filetype(reinterpret_cast<const uint8_t *>(head.constData()),
+                               int(head.size())) == heif_filetype_yes_supported;
+}
+
+QImage decode(const QString &path, bool applyTransforms, qint64 maxBytes)
+{
+    using namespace Internal;
+    initialiseOnce();
+
+    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    if (!context) {
+        return QImage();
+    }
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (heif_context_read_from_file(context.get(), nativePath.constData(), nullptr).code !=
+        heif_error_Ok) {
+        return QImage();
+    }
+    heif_image_handle *rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) {
+        return QImage();
+    }
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+
+    // The coded size (before rotation and cropping) is what the decoder allocates first.
+    if (!withinBound(heif_image_handle_get_width(handle.get()),
+                     heif_image_handle_get_height(handle.get()), maxBytes) ||
+        !withinBound(heif_image_handle_get_ispe_width(handle.get()),
+                     heif_image_handle_get_ispe_height(handle.get()), maxBytes)) {
+        return QImage();
+    }
+
+    std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+    if (!options) {
+        return QImage();
+    }
+    // libheif applies the file's rotation, mirroring and crop unless told to ignore them.
+    options->ignore_transformations = applyTransforms ? 0 : 1;
+    options->convert_hdr_to_8bit = 1;
+
+    heif_image *rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGBA, options.get())
+            .code != heif_error_Ok) {
+        return QImage();
+    }
+    std::unique_ptr<heif_image, ImageDeleter> image(rawImage);
+
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t *pixels =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!pixels || !withinBound(width, height, maxBytes) || stride < width * 4) {
+        return QImage();
+    }
+
+    // A view over libheif's buffer, converted (and so copied) before the buffer is released.
+    const QImage view(pixels, width, height, stride,
+                      heif_image_is_premultiplied_alpha(image.get())
+                          ? QImage::Format_RGBA8888_Premultiplied
+                          : QImage::Format_RGBA8888);
+    return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace HeifDecoder

@@ -6,7 +6,7 @@
 // HEIC / HEIF decoding through libheif, which Qt cannot read on its own.
 namespace HeifDecoder {
 
-// True when the file starts with an ISO-BMFF "ftyp" box whose brands name a HEIF picture.
+// True when the file starts like a HEIF picture that libheif can decode (its "ftyp" brands).
 bool isHeif(const QString &path);
 
 // Decodes the primary picture. With applyTransforms the file's rotation and mirroring are

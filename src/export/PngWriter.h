@@ -8,9 +8,14 @@
 
 namespace Exporter {
 
-// The picture as an 8-bit RGBA PNG (straight alpha), compressed at a fast zlib level chosen for
-// export speed. Nothing when the picture is null or encoding fails.
-std::optional<QByteArray> encodePNG(const QImage &picture);
+// The zlib level of every exported PNG: fast, for files only a little larger than at the
+// default level 6 (measured in bench/export).
+inline constexpr int pngCompressionLevel = 2;
+
+// The picture as an 8-bit RGBA PNG with straight (un-premultiplied) alpha. Nothing when the
+// picture is null or encoding fails.
+std::optional<QByteArray> encodePNG(const QImage &picture,
+                                    int compressionLevel = pngCompressionLevel);
 
 // Writes the picture as a PNG file at path, replacing any existing file atomically (a temporary
 // file renamed into place). Throws ExportError::writeFailed(file name of path) on any failure.

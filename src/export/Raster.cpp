@@ -1,0 +1,162 @@
+#include "Raster.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Exporter {
+namespace Internal {
+
+constexpr QImage::Format bitmapFormat = QImage::Format_ARGB32_Premultiplied;
+
+// Below this factor of reduction bilinear sampling starts skipping source pixels visibly.
+constexpr double directDrawMinFactor = 0.75;
+
+// Half away from zero, kept inside int; non-finite values give 0.
+int roundedPixels(double v)
+{
+    if (!std::isfinite(v)) {
+        return 0;
+    }
+    return int(std::clamp(std::round(v), -2147483647.0, 2147483647.0));
+}
+
+QImage asBitmapFormat(const QImage &picture)
+{
+    if (picture.format() == bitmapFormat) {
+        return picture;
+    }
+    return picture.convertToFormat(bitmapFormat);
+}
+
+// A read-only view of a rectangle of a 32-bit picture, sharing its pixels.
+QImage subView(const QImage &picture, const QRect &rect)
+{
+    const uchar *first = picture.constBits() + qsizetype(rect.y()) * picture.bytesPerLine() +
+                         qsizetype(rect.x()) * 4;
+    return QImage(first, rect.width(), rect.height(), picture.bytesPerLine(), picture.format());
+}
+
+void beginSmooth(QPainter &painter)
+{
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+} // namespace Internal
+
+QImage scaled(const QImage &picture, double maxSide)
+{
+    using namespace Internal;
+    const int w = picture.width();
+    const int h = picture.height();
+    const int m = std::max(w, h);
+    if (m == 0 || !(m > maxSide)) {
+        return picture;
+    }
+    const double factor = maxSide / m;
+    const int newW = std::max(1, roundedPixels(factor * w));
+    const int newH = std::max(1, roundedPixels(factor * h));
+    // Area-averaging reduction (Qt's smooth scaler), the high-quality path for shrinking.
+    QImage result =
+        asBitmapFormat(picture).scaled(newW, newH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (result.isNull()) {
+        return picture;
+    }
+    if (result.format() != bitmapFormat) {
+        result.convertTo(bitmapFormat);
+    }
+    return result;
+}
+
+std::optional<QImage> circularMasked(const QImage &picture)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    if (w < 2 || h < 2) {
+        return picture;
+    }
+    QImage result(w, h, Internal::bitmapFormat);
+    if (result.isNull()) {
+        return std::nullopt;
+    }
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    Internal::beginSmooth(painter);
+    // The anti-aliased disc is the mask: drawing the picture with SourceIn keeps each pixel in
+    // proportion to the disc's coverage there.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(0.5, 0.5, w - 1.0, h - 1.0));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.drawImage(QPoint(0, 0), picture);
+    painter.end();
+    return result;
+}
+
+void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target)
+{
+    using namespace Internal;
+    if (bitmap.isNull() || picture.isNull() || !target.isValid()) {
+        return;
+    }
+    const QRectF visible = target.intersected(QRectF(bitmap.rect()));
+    if (visible.isEmpty()) {
+        return;
+    }
+    QPainter painter(&bitmap);
+    beginSmooth(painter);
+
+    const double sx = target.width() / picture.width();
+    const double sy = target.height() / picture.height();
+    if (sx >= directDrawMinFactor && sy >= directDrawMinFactor) {
+        painter.drawImage(target, picture);
+        return;
+    }
+
+    // The source pixels behind the visible part, one pixel more on each side so the edges
+    // blend with their true neighbours.
+    const int x0 = std::max(0, int(std::floor((visible.left() - target.left()) / sx)) - 1);
+    const int y0 = std::max(0, int(std::floor((visible.top() - target.top()) / sy)) - 1);
+    const int x1 =
+        std::min(picture.width(), int(std::ceil((visible.right() - target.left()) / sx)) + 1);
+    const int y1 =
+        std::min(picture.height(), int(std::ceil((visible.bottom() - target.top()) / sy)) + 1);
+    if (x1 <= x0 || y1 <= y0) {
+        return;
+    }
+    const QRectF destination(target.left() + x0 * sx, target.top() + y0 * sy, (x1 - x0) * sx,
+                             (y1 - y0) * sy);
+    const QImage source = asBitmapFormat(picture);
+    const QImage reduced = subView(source, QRect(x0, y0, x1 - x0, y1 - y0))
+                               .scaled(std::max(1, roundedPixels(destination.width())),
+                                       std::max(1, roundedPixels(destination.height())),
+                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (reduced.isNull()) {
+        painter.drawImage(target, picture);
+        return;
+    }
+    painter.drawImage(destination, reduced);
+}
+
+QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pixelWidth)
+{
+    using namespace Internal;
+    const int W = std::max(pixelWidth, 16);
+    const int H = std::max(roundedPixels(PhotoTransform::aspect * W), 9);
+    QImage canvas(W, H, bitmapFormat);
+    if (canvas.isNull()) {
+        return QImage();
+    }
+    canvas.fill(Qt::black);
+    if (!photo.isNull()) {
+        const QRectF rect = transform.photoRect(QSizeF(W, H), photo.width(), photo.height());
+        if (!rect.isEmpty()) {
+            drawPictureInto(canvas, photo, rect);
+        }
+    }
+    return canvas;
+}
+
+} // namespace Exporter

@@ -3,6 +3,7 @@
 #include "model/PhotoTransform.h"
 
 #include <QImage>
+#include <QRectF>
 
 #include <optional>
 
@@ -24,5 +25,10 @@ std::optional<QImage> circularMasked(const QImage &picture);
 // opaque black, with the photo drawn into transform.photoRect. A null photo, or one of 1 pixel
 // in a side, gives a black canvas. Null only when the bitmap cannot be made.
 QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pixelWidth);
+
+// Draws picture scaled into target, a rectangle in bitmap pixels that may extend beyond the
+// bitmap (it is clipped), with source-over blending. A large reduction is area-averaged from the
+// visible part of the picture first, so detail does not alias; the rest is smooth (bilinear).
+void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target);
 
 } // namespace Exporter

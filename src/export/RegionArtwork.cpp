@@ -1,0 +1,229 @@
+#include "RegionArtwork.h"
+
+#include "export/ImageLoader.h"
+#include "export/Raster.h"
+#include "model/NumberText.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace RegionArtwork {
+namespace Internal {
+
+// Half away from zero, kept inside int; non-finite values give 0.
+int rounded(double v)
+{
+    if (!std::isfinite(v)) {
+        return 0;
+    }
+    return int(std::clamp(std::round(v), -2147483647.0, 2147483647.0));
+}
+
+// A cache of pictures by text key. The lock is held only for the lookup or the insertion, never
+// while a picture is decoded or drawn; handing out a QImage only shares it.
+class PictureCache
+{
+public:
+    explicit PictureCache(int limit) : m_limit(limit) {}
+
+    std::optional<QImage> find(const QString &key) const
+    {
+        QMutexLocker locker(&m_mutex);
+        const auto it = m_pictures.constFind(key);
+        if (it == m_pictures.cend()) {
+            return std::nullopt;
+        }
+        return *it;
+    }
+
+    bool contains(const QString &key) const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_pictures.contains(key);
+    }
+
+    // A full cache is emptied before the insertion; a limit of 0 means no bound.
+    void insert(const QString &key, const QImage &picture)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_limit > 0 && m_pictures.size() >= m_limit) {
+            m_pictures.clear();
+        }
+        m_pictures.insert(key, picture);
+    }
+
+    int count() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return int(m_pictures.size());
+    }
+
+    void clear()
+    {
+        QMutexLocker locker(&m_mutex);
+        m_pictures.clear();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, QImage> m_pictures;
+    const int m_limit;
+};
+
+// Decoded region pictures by path: never evicted.
+PictureCache &pictureCache()
+{
+    static PictureCache cache(0);
+    return cache;
+}
+
+// Rendered region layers by layerKey.
+PictureCache &layerCache()
+{
+    static PictureCache cache(layerCacheLimit);
+    return cache;
+}
+
+} // namespace Internal
+
+QRect pixelRect(const SkinRegion &region, int canvasW, int canvasH)
+{
+    using Internal::rounded;
+    const int x0 = std::clamp(rounded(region.x * canvasW), 0, std::max(canvasW - 1, 0));
+    const int y0 = std::clamp(rounded(region.y * canvasH), 0, std::max(canvasH - 1, 0));
+    const int x1 = std::max(rounded((region.x + region.w) * canvasW), x0 + 1);
+    const int y1 = std::max(rounded((region.y + region.h) * canvasH), y0 + 1);
+    return QRect(x0, y0, std::min(x1, canvasW) - x0, std::min(y1, canvasH) - y0);
+}
+
+QRectF imageFillRect(const QSizeF &imageSize, const QRectF &regionRect, double scale, double offsetX,
+                     double offsetY)
+{
+    const double iw = std::max(imageSize.width(), 1.0);
+    const double ih = std::max(imageSize.height(), 1.0);
+    const double rw = regionRect.width();
+    const double rh = regionRect.height();
+    const double s = SkinRegion::clampedImageScale(scale) * std::max(rw / iw, rh / ih);
+    const double left =
+        regionRect.left() + (rw - iw * s) / 2 + SkinRegion::clampedImageOffset(offsetX) * rw;
+    const double top =
+        regionRect.top() + (rh - ih * s) / 2 + SkinRegion::clampedImageOffset(offsetY) * rh;
+    return QRectF(left, top, iw * s, ih * s);
+}
+
+QImage image(const QString &path)
+{
+    if (path.isEmpty()) {
+        return QImage();
+    }
+    if (std::optional<QImage> cached = Internal::pictureCache().find(path)) {
+        return *cached;
+    }
+    if (!QFileInfo::exists(path)) {
+        return QImage();
+    }
+    const QImage picture = Exporter::loadCGImage(path);
+    if (!picture.isNull()) {
+        Internal::pictureCache().insert(path, picture);
+    }
+    return picture;
+}
+
+bool isCached(const QString &path)
+{
+    return Internal::pictureCache().contains(path);
+}
+
+void cacheImage(const QString &path, const QImage &picture)
+{
+    if (!picture.isNull()) {
+        Internal::pictureCache().insert(path, picture);
+    }
+}
+
+QString layerKey(const SkinRegion &region, int pixelW, int pixelH)
+{
+    const QChar bar = u'|';
+    return region.imagePath.value_or(QString()) + bar + QString::number(pixelW) + u'x' +
+           QString::number(pixelH) + bar + NumberText::fixed(region.imageScale, 3) + bar +
+           NumberText::fixed(region.imageOffsetX, 3) + bar +
+           NumberText::fixed(region.imageOffsetY, 3) + bar +
+           (region.isCircle ? QChar(u'1') : QChar(u'0'));
+}
+
+QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect)
+{
+    if (!region.hasOwnImage()) {
+        return QImage();
+    }
+    const QImage picture = image(*region.imagePath);
+    if (picture.isNull()) {
+        return QImage();
+    }
+    const int W = std::max(1, Internal::rounded(canvasPixelRect.width()));
+    const int H = std::max(1, Internal::rounded(canvasPixelRect.height()));
+    const QString key = layerKey(region, W, H);
+    if (std::optional<QImage> cached = Internal::layerCache().find(key)) {
+        return *cached;
+    }
+
+    QImage layer(W, H, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) {
+        return QImage();
+    }
+    layer.fill(Qt::transparent);
+    Exporter::drawPictureInto(layer,
+                              picture,
+                              imageFillRect(picture.size(), QRectF(0, 0, W, H), region.imageScale,
+                                            region.imageOffsetX, region.imageOffsetY));
+    if (region.isCircle) {
+        if (std::optional<QImage> masked = Exporter::circularMasked(layer)) {
+            layer = *masked;
+        }
+    }
+    Internal::layerCache().insert(key, layer);
+    return layer;
+}
+
+QImage tile(const SkinRegion &region, const QImage &canvas, int canvasW, int canvasH,
+            double maxSide)
+{
+    const QRect r = pixelRect(region, canvasW, canvasH);
+    if (r.width() < 1 || r.height() < 1) {
+        return QImage();
+    }
+    QImage picture;
+    if (region.hasOwnImage()) {
+        picture = imageLayer(region, QRectF(r));
+    } else if (!canvas.isNull()) {
+        picture = canvas.copy(r);
+    }
+    if (picture.isNull()) {
+        return QImage();
+    }
+    picture = Exporter::scaled(picture, maxSide);
+    if (!region.hasOwnImage() && region.isCircle) {
+        if (std::optional<QImage> masked = Exporter::circularMasked(picture)) {
+            picture = *masked;
+        }
+    }
+    return picture;
+}
+
+int layerCacheCount()
+{
+    return Internal::layerCache().count();
+}
+
+void clearCachesForTesting()
+{
+    Internal::pictureCache().clear();
+    Internal::layerCache().clear();
+}
+
+} // namespace RegionArtwork

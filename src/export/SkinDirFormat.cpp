@@ -57,11 +57,11 @@ QString paddedKey(const QString &key)
 
 QByteArray regionLine(const SkinRegion &region)
 {
-    const QString text = paddedKey(region.key) + QLatin1Char(' ') + NumberText::fixed(region.x, 3)
-                         + QLatin1Char(' ') + NumberText::fixed(region.y, 3) + QLatin1Char(' ')
-                         + NumberText::fixed(region.w, 3) + QLatin1Char(' ')
-                         + NumberText::fixed(region.h, 3) + QLatin1Char(' ')
-                         + NumberText::fixed(region.opacity, 2);
+    const QString text = paddedKey(region.key) + QLatin1Char(' ') + NumberText::fixed(region.x, 3) +
+                         QLatin1Char(' ') + NumberText::fixed(region.y, 3) + QLatin1Char(' ') +
+                         NumberText::fixed(region.w, 3) + QLatin1Char(' ') +
+                         NumberText::fixed(region.h, 3) + QLatin1Char(' ') +
+                         NumberText::fixed(region.opacity, 2);
     return Internal::line(text);
 }
 
@@ -86,16 +86,16 @@ QByteArray fontColorText(const QColor &color)
 
 QByteArray bgSlotsText(double y0, double opacity)
 {
-    return Internal::line(bgSlotsHeader)
-           + Internal::line(libraryBandKey + QLatin1Char(' ') + NumberText::fixed(y0, 3)
-                            + QStringLiteral(" 1.000 ") + NumberText::fixed(opacity, 2));
+    return Internal::line(bgSlotsHeader) +
+           Internal::line(libraryBandKey + QLatin1Char(' ') + NumberText::fixed(y0, 3) +
+                          QStringLiteral(" 1.000 ") + NumberText::fixed(opacity, 2));
 }
 
 QByteArray libraryTransformText(double scale, double offsetX, double offsetY)
 {
-    return Internal::line(NumberText::fixed(scale, 3) + QLatin1Char(' ')
-                          + NumberText::fixed(offsetX, 3) + QLatin1Char(' ')
-                          + NumberText::fixed(offsetY, 3));
+    return Internal::line(NumberText::fixed(scale, 3) + QLatin1Char(' ') +
+                          NumberText::fixed(offsetX, 3) + QLatin1Char(' ') +
+                          NumberText::fixed(offsetY, 3));
 }
 
 } // namespace SkinDirFormat

@@ -1,0 +1,78 @@
+#include "InfoPlist.h"
+
+#include "model/NumberText.h"
+#include "platform/FileOps.h"
+
+#include <plist/plist.h>
+
+#include <QStringList>
+
+#include <limits>
+#include <memory>
+
+namespace InfoPlist {
+
+namespace Internal {
+
+// An Info.plist is a few kilobytes; anything far larger is not one.
+constexpr qint64 maxPlistBytes = 8 * 1024 * 1024;
+
+struct PlistFree
+{
+    void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+} // namespace Internal
+
+std::optional<QString> topLevelString(const QByteArray &plistBytes, const char *key)
+{
+    if (plistBytes.isEmpty() || plistBytes.size() > Internal::maxPlistBytes) {
+        return std::nullopt;
+    }
+    plist_t parsed = nullptr;
+    plist_from_memory(plistBytes.constData(), uint32_t(plistBytes.size()), &parsed);
+    const Internal::PlistPtr root(parsed);
+    if (!root || plist_get_node_type(parsed) != PLIST_DICT) {
+        return std::nullopt;
+    }
+    const plist_t value = plist_dict_get_item(parsed, key);
+    if (!value || plist_get_node_type(value) != PLIST_STRING) {
+        return std::nullopt;
+    }
+    uint64_t length = 0;
+    const char *text = plist_get_string_ptr(value, &length);
+    if (!text) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(text, qsizetype(length));
+}
+
+std::optional<int> majorVersion(const QString &versionString)
+{
+    const QStringList pieces = versionString.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (pieces.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<long long> major = NumberText::parseInteger(pieces.first());
+    if (!major || *major < std::numeric_limits<int>::min() ||
+        *major > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return int(*major);
+}
+
+std::optional<int> bundleMajorVersion(const QString &plistPath)
+{
+    const std::optional<QByteArray> bytes = FileOps::readAll(plistPath, Internal::maxPlistBytes);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const std::optional<QString> version = topLevelString(*bytes, "CFBundleShortVersionString");
+    if (!version) {
+        return std::nullopt;
+    }
+    return majorVersion(*version);
+}
+
+} // namespace InfoPlist

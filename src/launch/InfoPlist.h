@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Reading a bundle's Info.plist, XML or binary.
+namespace InfoPlist {
+
+// The string under key in the top-level dictionary of a property list; nothing when the bytes
+// are no property list, the top level is no dictionary, or the value is missing or no string.
+std::optional<QString> topLevelString(const QByteArray &plistBytes, const char *key);
+
+// The major version of a dotted version string: the first non-empty piece between full stops
+// as a decimal integer ("5.0.2" gives 5, "5" gives 5); nothing when that piece is no integer.
+std::optional<int> majorVersion(const QString &versionString);
+
+// The major version of CFBundleShortVersionString in the file at plistPath; nothing when the
+// file cannot be read or holds no such version.
+std::optional<int> bundleMajorVersion(const QString &plistPath);
+
+} // namespace InfoPlist

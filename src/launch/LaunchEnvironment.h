@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+// What the launcher needs from the system: where applications are installed, the four tools it
+// runs and how long it waits for Serato to quit. Tests put a temporary folder, fake tools and
+// short timings in place of the real ones.
+//
+// An empty tool path means "this system has no such tool": launchctl, pkill and pgrep are then
+// skipped (nothing to stop, nothing running) and nothing is started without open.
+struct LaunchEnvironment
+{
+    QString applicationsDir = QStringLiteral("/Applications");
+    QString launchctl;
+    QString pkill;
+    QString pgrep;
+    QString open;
+
+    // How long Serato gets to quit after TERM before it is killed.
+    std::chrono::milliseconds stopTimeout{8000};
+    // The pause between two checks of whether Serato still runs.
+    std::chrono::milliseconds pollInterval{200};
+    // How long the launcher waits, after KILL, for the killed processes to disappear before it
+    // starts a new copy (checked every pollInterval).
+    std::chrono::milliseconds killSettleTimeout{2000};
+
+    // /Applications and the macOS tools /bin/launchctl, /usr/bin/pkill, /usr/bin/pgrep and
+    // /usr/bin/open. Elsewhere /usr/bin/open is an unrelated program and launchctl does not
+    // exist, so only pkill and pgrep are kept and open stays empty.
+    static LaunchEnvironment systemDefault();
+};

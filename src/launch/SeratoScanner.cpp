@@ -1,0 +1,71 @@
+#include "SeratoScanner.h"
+
+#include "launch/InfoPlist.h"
+#include "media/NaturalSort.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace SeratoScanner {
+
+namespace Internal {
+
+const QString bundleExtension = QStringLiteral("app");
+const QString mainExecutable = QStringLiteral("Serato DJ Pro");
+
+bool isExecutableFile(const QFileInfo &info)
+{
+    return info.isFile() && info.isExecutable();
+}
+
+} // namespace Internal
+
+std::optional<int> seratoMajorVersion(const QString &bundlePath)
+{
+    return InfoPlist::bundleMajorVersion(bundlePath + QStringLiteral("/Contents/Info.plist"));
+}
+
+QList<SeratoApp> scan(const QString &applicationsDir)
+{
+    const QFileInfoList entries =
+        QDir(applicationsDir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::NoSort);
+    QList<SeratoApp> apps;
+    for (const QFileInfo &entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.suffix() != Internal::bundleExtension ||
+            !name.toLower().startsWith(QLatin1String("serato"))) {
+            continue;
+        }
+        const std::optional<int> major = seratoMajorVersion(entry.absoluteFilePath());
+        if (major == 4 || major == 5) {
+            apps.append(SeratoApp{entry.absoluteFilePath()});
+        }
+    }
+    std::stable_sort(apps.begin(), apps.end(), [](const SeratoApp &a, const SeratoApp &b) {
+        return a.path < b.path;
+    });
+    return apps;
+}
+
+std::optional<QString> seratoBinary(const QString &bundlePath)
+{
+    const QString macOS = bundlePath + QStringLiteral("/Contents/MacOS");
+    const QFileInfo main(macOS + QLatin1Char('/') + Internal::mainExecutable);
+    if (Internal::isExecutableFile(main)) {
+        return main.absoluteFilePath();
+    }
+    const QFileInfoList entries = QDir(macOS).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (false || !Internal::isExecutableFile(entry) ||
+            entry.fileName().toLower().contains(QLatin1String("crashpad"))) {
+            continue;
+        }
+        return entry.absoluteFilePath();
+    }
+    return std::nullopt;
+}
+
+} // namespace SeratoScanner

@@ -1,0 +1,298 @@
+#include "VideoDecoder.h"
+
+#include <QThread>
+#include <QTransform>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/display.h>
+#include <libavutil/mem.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace VideoDecoderInternal {
+
+void FormatCloser::operator()(AVFormatContext *context) const
+{
+    avformat_close_input(&context);
+}
+
+void CodecFreer::operator()(AVCodecContext *context) const
+{
+    avcodec_free_context(&context);
+}
+
+void FrameFreer::operator()(AVFrame *frame) const
+{
+    av_frame_free(&frame);
+}
+
+void PacketFreer::operator()(AVPacket *packet) const
+{
+    av_packet_free(&packet);
+}
+
+void ScalerFreer::operator()(SwsContext *context) const
+{
+    sws_freeContext(context);
+}
+
+// The display matrix of a stream, if it has one.
+const int32_t *displayMatrix(const AVStream *stream)
+{
+#if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 29, 100)
+    const AVPacketSideData *side =
+        av_packet_side_data_get(stream->codecpar->coded_side_data,
+                                stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    if (side && side->size >= 9 * sizeof(int32_t)) {
+        return reinterpret_cast<const int32_t *>(side->data);
+    }
+#else
+    size_t size = 0;
+    const uint8_t *data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    if (data && size >= 9 * sizeof(int32_t)) {
+        return reinterpret_cast<const int32_t *>(data);
+    }
+#endif
+    return nullptr;
+}
+
+// av_display_rotation_get() gives the angle by which the matrix turns the picture
+// counterclockwise. Pixel rows run downwards, where QTransform::rotate() with a positive angle
+// turns clockwise, so the angle is negated (the ffmpeg command does the same before choosing its
+// transpose filter). Only quarter turns are applied.
+int clockwiseQuarterTurns(const AVStream *stream)
+{
+    const int32_t *matrix = displayMatrix(stream);
+    if (!matrix) {
+        return 0;
+    }
+    const double counterclockwise = av_display_rotation_get(matrix);
+    if (!std::isfinite(counterclockwise)) {
+        return 0;
+    }
+    const long quarters = std::lround(-counterclockwise / 90.0);
+    return int(((quarters % 4) + 4) % 4) * 90;
+}
+
+} // namespace VideoDecoderInternal
+
+using namespace VideoDecoderInternal;
+
+DecodedFrame::DecodedFrame()
+    : m_frame(av_frame_alloc())
+{}
+
+void DecodedFrame::clear()
+{
+    if (m_frame) {
+        av_frame_unref(m_frame.get());
+    }
+    m_valid = false;
+    m_time = 0;
+}
+
+void DecodedFrame::swap(DecodedFrame &other) noexcept
+{
+    std::swap(m_frame, other.m_frame);
+    std::swap(m_time, other.m_time);
+    std::swap(m_valid, other.m_valid);
+}
+
+std::unique_ptr<VideoDecoder> VideoDecoder::open(const QString &path)
+{
+    AVFormatContext *raw = nullptr;
+    if (avformat_open_input(&raw, path.toUtf8().constData(), nullptr, nullptr) < 0) {
+        return nullptr;
+    }
+    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder);
+    decoder->m_format.reset(raw);
+    AVFormatContext *format = decoder->m_format.get();
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        return nullptr;
+    }
+    decoder->m_duration = format->duration != AV_NOPTS_VALUE
+                              ? double(format->duration) / AV_TIME_BASE
+                              : std::numeric_limits<double>::quiet_NaN();
+    decoder->m_packet.reset(av_packet_alloc());
+    if (!decoder->m_packet) {
+        return nullptr;
+    }
+    // A file without a usable video stream still has a duration; it just yields no frames.
+    decoder->openVideoStream();
+    return decoder;
+}
+
+VideoDecoder::~VideoDecoder() = default;
+
+bool VideoDecoder::openVideoStream()
+{
+    AVFormatContext *format = m_format.get();
+    const AVCodec *codec = nullptr;
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (index < 0 || !codec) {
+        return false;
+    }
+    const AVStream *stream = format->streams[index];
+    CodecPtr context(avcodec_alloc_context3(codec));
+    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
+        return false;
+    }
+    // A few decoding threads keep a few frames in flight; that bound does not grow with the clip.
+    context->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
+    context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    context->pkt_timebase = stream->time_base;
+    if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+        return false;
+    }
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    }
+
+    m_codec = std::move(context);
+    m_stream = index;
+    m_timeBase = av_q2d(stream->time_base);
+    const AVRational rate =
+        stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    m_frameStep = rate.num > 0 && rate.den > 0 ? double(rate.den) / rate.num : 0;
+    // Times count from the start of the file, so a container whose clock starts late (MPEG-TS)
+    // still puts its first frame at 0.
+    if (format->start_time != AV_NOPTS_VALUE) {
+        m_startPts = av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+    } else if (stream->start_time != AV_NOPTS_VALUE) {
+        m_startPts = stream->start_time;
+    }
+    m_rotation = clockwiseQuarterTurns(stream);
+    if (std::isnan(m_duration) && stream->duration != AV_NOPTS_VALUE) {
+        m_duration = double(stream->duration) * m_timeBase;
+    }
+    return true;
+}
+
+bool VideoDecoder::receive(DecodedFrame &frame)
+{
+    AVFrame *picture = frame.m_frame.get();
+    if (avcodec_receive_frame(m_codec.get(), picture) != 0) {
+        return false;
+    }
+    qint64 pts = picture->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) {
+        pts = picture->pts;
+    }
+    if (pts != AV_NOPTS_VALUE) {
+        frame.m_time = double(pts - m_startPts) * m_timeBase;
+    } else {
+        frame.m_time = m_lastTime < 0 ? 0 : m_lastTime + m_frameStep;
+    }
+    m_lastTime = frame.m_time;
+    frame.m_valid = true;
+    return true;
+}
+
+bool VideoDecoder::decodeNext(DecodedFrame &frame)
+{
+    frame.clear();
+    if (!m_codec || !frame.m_frame || m_finished) {
+        return false;
+    }
+    AVPacket *packet = m_packet.get();
+    while (true) {
+        if (receive(frame)) {
+            return true;
+        }
+        if (m_flushing) {
+            // Drained (or the decoder failed while draining): the stream is over.
+            m_finished = true;
+            return false;
+        }
+        // The decoder wants input. Damaged packets are passed over; the next one may decode.
+        const int read = av_read_frame(m_format.get(), packet);
+        if (read < 0) {
+            avcodec_send_packet(m_codec.get(), nullptr);
+            m_flushing = true;
+            continue;
+        }
+        if (packet->stream_index == m_stream) {
+            avcodec_send_packet(m_codec.get(), packet);
+        }
+        av_packet_unref(packet);
+    }
+}
+
+bool VideoDecoder::seek(double seconds)
+{
+    if (!m_codec || !(m_timeBase > 0)) {
+        return false;
+    }
+    const qint64 target = m_startPts + qint64(std::floor(seconds / m_timeBase));
+    if (av_seek_frame(m_format.get(), m_stream, target, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    avcodec_flush_buffers(m_codec.get());
+    m_flushing = false;
+    m_finished = false;
+    m_lastTime = -1;
+    return true;
+}
+
+QImage VideoDecoder::image(const DecodedFrame &frame, double maxSide)
+{
+    if (!frame.isValid() || !m_codec) {
+        return QImage();
+    }
+    const AVFrame *picture = frame.m_frame.get();
+    const int width = picture->width;
+    const int height = picture->height;
+    if (width <= 0 || height <= 0) {
+        return QImage();
+    }
+
+    // The display size honours non-square pixels; it is fitted within maxSide × maxSide.
+    double displayWidth = width;
+    const AVRational sar = picture->sample_aspect_ratio;
+    if (sar.num > 0 && sar.den > 0) {
+        displayWidth = width * av_q2d(sar);
+    }
+    const double limit =
+        std::isnan(maxSide) ? std::numeric_limits<double>::infinity() : std::max(1.0, maxSide);
+    const double scale = std::min(1.0, limit / std::max(displayWidth, double(height)));
+    const int outWidth = std::max(1, int(std::lround(displayWidth * scale)));
+    const int outHeight = std::max(1, int(std::lround(height * scale)));
+
+    // Packed 32-bit output (native-endian 0xAARRGGBB, QImage's RGB32) takes swscale's faster
+    // paths; 24-bit output costs about a third more per frame.
+    SwsContext *scaler = sws_getCachedContext(
+        m_scaler.release(), width, height, AVPixelFormat(picture->format), outWidth, outHeight,
+        AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    m_scaler.reset(scaler);
+    if (!scaler) {
+        return QImage();
+    }
+    const int sourceFullRange = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    sws_setColorspaceDetails(scaler, sws_getCoefficients(picture->colorspace), sourceFullRange,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+
+    // swscale writes whole aligned blocks, so rows get an aligned stride and the buffer a margin.
+    const int stride = FFALIGN(outWidth * 4, 64);
+    uint8_t *buffer = static_cast<uint8_t *>(av_malloc(size_t(stride) * outHeight + 64));
+    if (!buffer) {
+        return QImage();
+    }
+    QImage scaled(
+        buffer, outWidth, outHeight, stride, QImage::Format_RGB32,
+        [](void *data) { av_free(data); }, buffer);
+    uint8_t *planes[4] = {buffer, nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    if (sws_scale(scaler, picture->data, picture->linesize, 0, height, planes, strides) <= 0) {
+        return QImage();
+    }
+    if (m_rotation == 0) {
+        return scaled;
+    }
+    return scaled.transformed(QTransform().rotate(m_rotation));
+}

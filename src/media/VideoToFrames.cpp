@@ -1,0 +1,172 @@
+#include "VideoToFrames.h"
+
+#include "media/VideoDecoder.h"
+#include "model/NumberText.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+VideoToFramesError::VideoToFramesError(int code)
+    : OperationError(description(code))
+    , m_code(code)
+{}
+
+QString VideoToFramesError::description(int code)
+{
+    if (code == noDuration) {
+        return QStringLiteral("读不到视频时长，文件可能损坏或格式不受支持");
+    }
+    return QStringLiteral("视频抽帧失败");
+}
+
+namespace VideoToFrames {
+
+namespace Internal {
+
+// A frame may lie this far before or after the time it stands for.
+constexpr double tolerance = 0.04;
+// Times are requested on a clock of 600 ticks per second.
+constexpr double timeScale = 600;
+// Clips this short or shorter count as having no duration.
+constexpr double minimumDuration = 0.05;
+
+int frameCount(double duration, double fps, int maxFrames)
+{
+    double count = std::round(duration * fps);
+    if (!(count <= maxFrames)) {
+        count = maxFrames;
+    }
+    return count < 1 ? 1 : int(count);
+}
+
+// The nearer of two decoded frames to time t, or nothing when neither lies within limit.
+const DecodedFrame *nearest(const DecodedFrame &a, const DecodedFrame &b, double t, double limit)
+{
+    const DecodedFrame *best = nullptr;
+    double bestDistance = limit;
+    for (const DecodedFrame *frame : {&a, &b}) {
+        if (!frame->isValid()) {
+            continue;
+        }
+        const double distance = std::abs(frame->time() - t);
+        if (distance <= bestDistance) {
+            best = frame;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// Decodes forward until `current` is the first frame at or after t (or the stream ends);
+// `previous` then holds the frame before it.
+void advanceTo(VideoDecoder &decoder, DecodedFrame &previous, DecodedFrame &current, bool &ended,
+               double t)
+{
+    while (!ended && (!current.isValid() || current.time() < t)) {
+        previous.swap(current);
+        if (!decoder.decodeNext(current)) {
+            ended = true;
+        }
+    }
+}
+
+// True only when the JPEG file was completely written and closed; a failed file is removed.
+bool writeJpeg(const QImage &image, const QString &path, double quality)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return false;
+    }
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(qRound(std::clamp(std::isnan(quality) ? 0.6 : quality, 0.0, 1.0) * 100));
+    bool ok = writer.write(image) && file.flush();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (!ok) {
+        file.remove();
+    }
+    return ok;
+}
+
+} // namespace Internal
+
+int convert(const QString &video, const QString &outputDir, double maxSide, double fps,
+            int maxFrames, double quality)
+{
+    const QString dir = QDir::cleanPath(outputDir);
+    FileOps::removePath(dir);
+    if (!QDir().mkpath(dir)) {
+        throw OperationError(
+            QStringLiteral("无法创建文件夹 %1").arg(QDir::toNativeSeparators(dir)));
+    }
+
+    const std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(video);
+    const double duration =
+        decoder ? decoder->duration() : std::numeric_limits<double>::quiet_NaN();
+    if (!std::isfinite(duration) || duration <= Internal::minimumDuration) {
+        throw VideoToFramesError(VideoToFramesError::noDuration);
+    }
+
+    const int count = Internal::frameCount(duration, fps, maxFrames);
+    const double step = duration / count;
+    int written = 0;
+    // One pass in presentation order; at most two decoded frames are held at any time.
+    DecodedFrame previous;
+    DecodedFrame current;
+    bool ended = false;
+    for (int i = 0; i < count; ++i) {
+        const double t = std::round(i * step * Internal::timeScale) / Internal::timeScale;
+        Internal::advanceTo(*decoder, previous, current, ended, t);
+        const DecodedFrame *frame =
+            Internal::nearest(previous, current, t, Internal::tolerance + 1e-9);
+        if (!frame) {
+            continue;
+        }
+        const QImage image = decoder->image(*frame, maxSide);
+        if (image.isNull()) {
+            continue;
+        }
+        const QString name = QString::asprintf("f%04d.jpg", i + 1);
+        if (Internal::writeJpeg(image, dir + QLatin1Char('/') + name, quality)) {
+            ++written;
+        }
+    }
+    previous.clear();
+    current.clear();
+
+    const QString fpsPath = QFileInfo(dir).absolutePath() + QStringLiteral("/bg_library.fps");
+    FileOps::writeAtomically(fpsPath, (NumberText::fixed(count / duration, 3) + '\n').toUtf8());
+
+    if (written == 0) {
+        throw VideoToFramesError(VideoToFramesError::noFrames);
+    }
+    return written;
+}
+
+QImage frameAt(const QString &video, double seconds, int maxSide)
+{
+    const std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(video);
+    if (!decoder || !decoder->hasVideo()) {
+        return QImage();
+    }
+    const double t = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    if (t > 0) {
+        decoder->seek(t);
+    }
+    DecodedFrame previous;
+    DecodedFrame current;
+    bool ended = false;
+    Internal::advanceTo(*decoder, previous, current, ended, t);
+    const DecodedFrame *frame =
+        Internal::nearest(previous, current, t, std::numeric_limits<double>::infinity());
+    return frame ? decoder->image(*frame, maxSide) : QImage();
+}
+
+} // namespace VideoToFrames

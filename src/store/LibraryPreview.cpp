@@ -1,0 +1,60 @@
+#include "LibraryPreview.h"
+
+#include "export/ImageLoader.h"
+#include "media/VideoToFrames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace LibraryPreview {
+
+namespace Internal {
+
+// Plain code-point order (UTF-16 order differs from it above the basic plane).
+bool codePointLess(const QString &a, const QString &b)
+{
+    const QList<uint> ua = a.toUcs4();
+    const QList<uint> ub = b.toUcs4();
+    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
+}
+
+// The first frame file of a frames folder: f*.jpg in code-point order.
+std::optional<QString> firstFrame(const QString &dir)
+{
+    QStringList frames;
+    for (const QString &name : QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
+        if (name.startsWith(QLatin1Char('f')) &&
+            QFileInfo(name).suffix().toLower() == QLatin1String("jpg")) {
+            frames.append(name);
+        }
+    }
+    if (frames.isEmpty()) {
+        return std::nullopt;
+    }
+    return dir + QLatin1Char('/') + *std::min_element(frames.begin(), frames.end(), codePointLess);
+}
+
+bool isVideo(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("mp4") || suffix == QLatin1String("mov") ||
+           suffix == QLatin1String("m4v");
+}
+
+} // namespace Internal
+
+QImage libraryPreviewImage(const QString &path)
+{
+    if (QFileInfo(path).isDir()) {
+        const std::optional<QString> frame = Internal::firstFrame(path);
+        return frame ? Exporter::loadCGImage(*frame) : QImage();
+    }
+    if (Internal::isVideo(path)) {
+        return VideoToFrames::frameAt(path, 0, videoMaxSide);
+    }
+    return Exporter::loadCGImage(path);
+}
+
+} // namespace LibraryPreview

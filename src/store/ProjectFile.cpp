@@ -277,7 +277,8 @@ ProjectFile ProjectFile::decode(const QByteArray &json)
     project.photoPath = r.requiredString(QStringLiteral("photoPath"));
     project.backgroundOpacity = r.requiredNumber(QStringLiteral("backgroundOpacity"));
 
-    const QJsonArray regionArray = r.required(QStringLiteral("regions"), QJsonValue::Array).toArray();
+    const QJsonArray regionArray =
+        r.required(QStringLiteral("regions"), QJsonValue::Array).toArray();
     project.regions.reserve(regionArray.size());
     for (qsizetype i = 0; i < regionArray.size(); ++i) {
         const QString path = elementPath(QStringLiteral("regions"), i);
@@ -286,7 +287,8 @@ ProjectFile ProjectFile::decode(const QByteArray &json)
 
     project.fontColor = r.optionalString(QStringLiteral("fontColor"));
     project.exportDir = r.optionalString(QStringLiteral("exportDir"));
-    if (const std::optional<QJsonValue> v = r.optional(QStringLiteral("icons"), QJsonValue::Array)) {
+    if (const std::optional<QJsonValue> v =
+            r.optional(QStringLiteral("icons"), QJsonValue::Array)) {
         const QJsonArray iconArray = v->toArray();
         QList<ProjectIcon> list;
         list.reserve(iconArray.size());
@@ -309,8 +311,9 @@ ProjectFile ProjectFile::decode(const QByteArray &json)
         const ObjectReader entries(object, QStringLiteral("slotImages"));
         QMap<QString, QString> map;
         for (auto it = object.begin(); it != object.end(); ++it) {
-            map.insert(it.key(), entry(it.value(), entries.memberPath(it.key()), QJsonValue::String)
-                                     .toString());
+            map.insert(
+                it.key(),
+                entry(it.value(), entries.memberPath(it.key()), QJsonValue::String).toString());
         }
         project.slotImages = map;
     }
@@ -320,8 +323,9 @@ ProjectFile ProjectFile::decode(const QByteArray &json)
         const ObjectReader entries(object, QStringLiteral("slotOpacity"));
         QMap<QString, double> map;
         for (auto it = object.begin(); it != object.end(); ++it) {
-            map.insert(it.key(), entry(it.value(), entries.memberPath(it.key()), QJsonValue::Double)
-                                     .toDouble());
+            map.insert(
+                it.key(),
+                entry(it.value(), entries.memberPath(it.key()), QJsonValue::Double).toDouble());
         }
         project.slotOpacity = map;
     }

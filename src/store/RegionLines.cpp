@@ -33,8 +33,6 @@ std::optional<QString> decodeUtf8(const QByteArray &bytes)
     return text;
 }
 
-// A complete finite decimal number, as NumberText::parseDecimal reads it; "nan" and "inf" are
-// not numbers here, so nothing downstream ever sees a non-finite value from a skin file.
 // Short ASCII fields, the common case, are parsed without allocating.
 std::optional<double> number(QStringView field)
 {
@@ -77,7 +75,7 @@ std::optional<double> number(QStringView field)
 
 // Calls onLine with every line that is not empty and not a comment once trimmed of blanks and
 // tabs, split into fields at runs of the separator characters.
-template<typename Separator, typename OnLine>
+template <typename Separator, typename OnLine>
 void forEachLine(const QString &text, Separator isSeparator, OnLine onLine)
 {
     QList<QStringView> fields;
@@ -126,6 +124,11 @@ void forEachLine(const QString &text, Separator isSeparator, OnLine onLine)
 } // namespace
 
 namespace RegionLines {
+
+std::optional<double> finiteNumber(QStringView field)
+{
+    return Internal::number(field);
+}
 
 QList<RegionLine> parseRegions(const QByteArray &utf8)
 {

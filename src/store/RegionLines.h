@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -37,12 +38,17 @@ namespace RegionLines {
 
 inline constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
 
+// A whole field that is a finite decimal number (NumberText::parseDecimal's grammar); "nan",
+// "inf" and numbers beyond the double range are not numbers here, so no non-finite value ever
+// comes out of a skin file.
+std::optional<double> finiteNumber(QStringView field);
+
 // regions.txt: lines split at line feeds and trimmed of blanks and tabs; empty lines and lines
 // starting with "#" are skipped; fields are separated by runs of blanks and tabs; a line needs
 // a key and four complete decimal numbers, an optional sixth field is the opacity (1.0 when
-// missing or not a number), further fields are ignored. Number fields are finite decimals only
-// ("nan" and "inf" do not count as numbers). A NUL byte is an ordinary character: inside a
-// number it makes that field fail, inside a key it stays part of the key.
+// missing or not a number), further fields are ignored. Numbers are read by finiteNumber. A NUL
+// byte is an ordinary character: inside a number it makes that field fail, inside a key it stays
+// part of the key.
 QList<RegionLine> parseRegions(const QByteArray &utf8);
 QList<RegionLine> readRegions(const QString &path);
 

@@ -2,6 +2,7 @@
 
 #include "store/ProjectFile.h"
 
+#include "export/SkinDirFormat.h"
 #include "model/NumberText.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
@@ -32,7 +33,8 @@ std::optional<long long> numberAfter(const QString &name, const QString &prefix)
     if (!name.startsWith(prefix)) {
         return std::nullopt;
     }
-    const std::optional<long long> n = NumberText::parseInteger(QStringView(name).mid(prefix.size()));
+    const std::optional<long long> n =
+        NumberText::parseInteger(QStringView(name).mid(prefix.size()));
     if (!n || *n <= 0) {
         return std::nullopt;
     }
@@ -41,8 +43,8 @@ std::optional<long long> numberAfter(const QString &name, const QString &prefix)
 
 QStringList entryNames(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden
-                               | QDir::System);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                               QDir::System);
 }
 
 // The list rebuilt from what the slots left on disk.
@@ -101,8 +103,8 @@ void removeEntryIn(const QString &path, const QString &parent, bool allowFolder)
         return;
     }
     if (info.isDir()) {
-        const bool inside = FileOps::isSameOrInside(path, parent)
-                            && FileOps::canonical(path) != FileOps::canonical(parent);
+        const bool inside = FileOps::isSameOrInside(path, parent) &&
+                            FileOps::canonical(path) != FileOps::canonical(parent);
         if (allowFolder && inside) {
             FileOps::removePath(path);
         }
@@ -270,8 +272,8 @@ bool isConfigured(const QString &id)
     if (!n) {
         return false;
     }
-    return QFileInfo::exists(projectPath(*n))
-           || QFileInfo::exists(customDir(*n) + QLatin1Char('/') + QStringLiteral("regions.txt"));
+    return QFileInfo::exists(projectPath(*n)) ||
+           QFileInfo::exists(customDir(*n) + QLatin1Char('/') + SkinDirFormat::regionsFile);
 }
 
 int regionCount(const QString &id)
@@ -283,7 +285,8 @@ int regionCount(const QString &id)
     if (const std::optional<ProjectFile> project = Internal::readProject(*n)) {
         return int(project->regions.size());
     }
-    return int(parseRegionLines(customDir(*n) + QStringLiteral("/regions.txt")).size());
+    return int(
+        parseRegionLines(customDir(*n) + QLatin1Char('/') + SkinDirFormat::regionsFile).size());
 }
 
 std::optional<std::pair<QColor, QColor>> thumbColors(const QString &id)

@@ -8,6 +8,7 @@
 #include "model/RegionPalette.h"
 #include "model/SkinFontColor.h"
 #include "platform/AppPaths.h"
+#include "platform/Preferences.h"
 #include "store/SkinSlots.h"
 
 #include <QFileInfo>
@@ -18,15 +19,6 @@ namespace Internal {
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
-}
-
-QMap<QString, double> defaultSlotOpacities()
-{
-    QMap<QString, double> opacities;
-    for (const QString &key : StudioDesign::slotKeys) {
-        opacities.insert(key, 1.0);
-    }
-    return opacities;
 }
 
 } // namespace Internal
@@ -70,12 +62,21 @@ QString StudioDesign::cleanSkinName(const QString &text)
     return Exporter::safeSkinName(text);
 }
 
+QMap<QString, double> StudioDesign::defaultSlotOpacities()
+{
+    QMap<QString, double> opacities;
+    for (const QString &key : slotKeys) {
+        opacities.insert(key, 1.0);
+    }
+    return opacities;
+}
+
 StudioDesign::StudioDesign()
 {
     resetDesign();
     m_exportRoot = AppPaths::exportRoot();
-    const QList<int> slots = SkinSlots::customSlotIndices();
-    m_skinName = SkinSlots::customName(slots.isEmpty() ? 1 : slots.first());
+    const QList<int> numbers = SkinSlots::customSlotIndices();
+    m_skinName = SkinSlots::customName(numbers.isEmpty() ? 1 : numbers.first());
 }
 
 void StudioDesign::resetDesign()
@@ -85,7 +86,7 @@ void StudioDesign::resetDesign()
     m_bgOpacity = 0.35;
     m_fontColor = SkinFontColor::color(QString::fromLatin1(SkinFontColor::defaultHex));
     m_slotImagePaths.clear();
-    m_slotOpacities = Internal::defaultSlotOpacities();
+    m_slotOpacities = defaultSlotOpacities();
     m_slotMid = 0.42;
     m_slotLibrary = 0.64;
     m_photoTransform = PhotoTransform();
@@ -125,6 +126,15 @@ void StudioDesign::reloadExportRoot()
     m_exportRoot = AppPaths::exportRoot();
 }
 
+StudioResult StudioDesign::chooseExportDir(const QString &path)
+{
+    Preferences::setText(AppPaths::keyExportRoot, path);
+    reloadExportRoot();
+    StudioResult result = StudioResult::withStatus(StudioTexts::exportDirChosen(path));
+    result.exportRootChanged = true;
+    return result;
+}
+
 // ---- Selection ----
 
 int StudioDesign::clampSelection()
@@ -141,7 +151,7 @@ StudioResult StudioDesign::canvasDidSelect(int index)
         return {};
     }
     m_selectedIndex = index;
-    return {.refresh = Refresh::Full};
+    return StudioResult::refreshing(Refresh::Full);
 }
 
 // ---- Regions ----
@@ -171,22 +181,22 @@ StudioResult StudioDesign::addRegion()
     region.color = paletteColor(n);
     m_regions.append(region);
     m_selectedIndex = int(m_regions.size()) - 1;
-    return {.refresh = Refresh::Full, .status = StudioTexts::regionAdded(key)};
+    return StudioResult::refreshing(Refresh::Full, StudioTexts::regionAdded(key));
 }
 
 StudioResult StudioDesign::deleteRegion()
 {
     if (!hasValidSelection()) {
-        return {.status = StudioTexts::nothingToDelete()};
+        return StudioResult::withStatus(StudioTexts::nothingToDelete());
     }
     if (m_regions.at(m_selectedIndex).locked) {
-        return {.status = StudioTexts::deleteLocked()};
+        return StudioResult::withStatus(StudioTexts::deleteLocked());
     }
     const QString key = m_regions.at(m_selectedIndex).key;
     m_regions.removeAt(m_selectedIndex);
     const int last = int(m_regions.size()) - 1;
     m_selectedIndex = m_regions.isEmpty() ? -1 : std::min(m_selectedIndex, last);
-    return {.refresh = Refresh::Full, .status = StudioTexts::regionDeleted(key, m_regions.isEmpty())};
+    return StudioResult::refreshing(Refresh::Full, StudioTexts::regionDeleted(key, m_regions.isEmpty()));
 }
 
 StudioResult StudioDesign::setRegionLocked(bool locked, int index)
@@ -197,7 +207,7 @@ StudioResult StudioDesign::setRegionLocked(bool locked, int index)
     SkinRegion &region = m_regions[index];
     region.locked = locked;
     m_selectedIndex = index;
-    return {.refresh = Refresh::Full, .status = StudioTexts::regionLocked(region.key, locked)};
+    return StudioResult::refreshing(Refresh::Full, StudioTexts::regionLocked(region.key, locked));
 }
 
 StudioResult StudioDesign::regionLockButtonClicked(int row)
@@ -218,7 +228,7 @@ StudioResult StudioDesign::canvasDidChangeRegion(int index, const QList<SkinRegi
     }
     m_regions[index] = canvasRegions.at(index);
     m_selectedIndex = index;
-    return {.refresh = Refresh::RegionDrag};
+    return StudioResult::refreshing(Refresh::RegionDrag);
 }
 
 StudioResult StudioDesign::chooseRegionImage(const QString &path)
@@ -228,11 +238,11 @@ StudioResult StudioDesign::chooseRegionImage(const QString &path)
     }
     const QString name = Internal::fileName(path);
     if (Exporter::loadCGImage(path).isNull()) {
-        return {.alert = StudioTexts::unreadablePicture(name)};
+        return StudioResult::withAlert(StudioTexts::unreadablePicture(name));
     }
     SkinRegion &region = m_regions[m_selectedIndex];
     region.imagePath = path;
-    return {.refresh = Refresh::Full, .status = StudioTexts::regionImageSet(region.key, name)};
+    return StudioResult::refreshing(Refresh::Full, StudioTexts::regionImageSet(region.key, name));
 }
 
 StudioResult StudioDesign::clearRegionImage()
@@ -242,7 +252,7 @@ StudioResult StudioDesign::clearRegionImage()
     }
     SkinRegion &region = m_regions[m_selectedIndex];
     region.imagePath.reset();
-    return {.refresh = Refresh::Full, .status = StudioTexts::regionImageCleared(region.key)};
+    return StudioResult::refreshing(Refresh::Full, StudioTexts::regionImageCleared(region.key));
 }
 
 // ---- Background and partitions ----
@@ -250,7 +260,7 @@ StudioResult StudioDesign::clearRegionImage()
 StudioResult StudioDesign::bgOpacityChanged(double value)
 {
     m_bgOpacity = value;
-    return {.refresh = Refresh::Full};
+    return StudioResult::refreshing(Refresh::Full);
 }
 
 StudioResult StudioDesign::pickSlotImage(const QString &key, const QString &path)
@@ -258,13 +268,13 @@ StudioResult StudioDesign::pickSlotImage(const QString &key, const QString &path
     const QString name = Internal::fileName(path);
     const bool moving = isMovingPicture(path);
     if (!moving && Exporter::loadCGImage(path).isNull()) {
-        return {.alert = StudioTexts::unreadablePicture(name)};
+        return StudioResult::withAlert(StudioTexts::unreadablePicture(name));
     }
     m_slotImagePaths.insert(key, path);
     if (!moving) {
-        return {.refresh = Refresh::Full, .status = StudioTexts::slotStillLoaded(key, name)};
+        return StudioResult::refreshing(Refresh::Full, StudioTexts::slotStillLoaded(key, name));
     }
-    StudioResult result{.refresh = Refresh::Full, .status = StudioTexts::slotMovingLoaded(name)};
+    StudioResult result = StudioResult::refreshing(Refresh::Full, StudioTexts::slotMovingLoaded(name));
     // QFileInfo gives 0 for a size it cannot read, which never warns.
     if (QFileInfo(path).size() > movingPictureWarnBytes) {
         result.alert = StudioTexts::movingPictureTooLarge();
@@ -275,13 +285,13 @@ StudioResult StudioDesign::pickSlotImage(const QString &key, const QString &path
 StudioResult StudioDesign::clearSlotImage(const QString &key)
 {
     m_slotImagePaths.remove(key);
-    return {.refresh = Refresh::Full, .status = StudioTexts::slotImageCleared(key)};
+    return StudioResult::refreshing(Refresh::Full, StudioTexts::slotImageCleared(key));
 }
 
 StudioResult StudioDesign::slotOpacityChanged(const QString &key, double value)
 {
     m_slotOpacities.insert(key, value);
-    return {.refresh = Refresh::Full};
+    return StudioResult::refreshing(Refresh::Full);
 }
 
 // ---- Library-picture transform ----
@@ -301,7 +311,7 @@ StudioResult StudioDesign::applyPhotoParam(int tag, double value)
     default:
         return {};
     }
-    return {.refresh = Refresh::LibraryTransform};
+    return StudioResult::refreshing(Refresh::LibraryTransform);
 }
 
 StudioResult StudioDesign::photoFieldChanged(int tag, const QString &text)
@@ -336,7 +346,7 @@ StudioResult StudioDesign::photoFieldChanged(int tag, const QString &text)
 StudioResult StudioDesign::resetPhotoTransform()
 {
     m_libraryTransform = PhotoTransform();
-    return {.refresh = Refresh::LibraryTransform, .status = StudioTexts::libraryTransformReset()};
+    return StudioResult::refreshing(Refresh::LibraryTransform, StudioTexts::libraryTransformReset());
 }
 
 QString StudioDesign::fitCanvasStatus()
@@ -357,16 +367,16 @@ StudioResult StudioDesign::loadPhoto(const QString &path)
 {
     const QImage photo = Exporter::loadCGImage(path);
     if (photo.isNull()) {
-        return {.alert = StudioTexts::unreadablePicture(Internal::fileName(path))};
+        return StudioResult::withAlert(StudioTexts::unreadablePicture(Internal::fileName(path)));
     }
     setPhoto(photo, path);
-    return {.refresh = Refresh::Full};
+    return StudioResult::refreshing(Refresh::Full);
 }
 
 StudioResult StudioDesign::clearPhoto()
 {
     setPhoto(QImage(), std::nullopt);
-    return {.refresh = Refresh::Full};
+    return StudioResult::refreshing(Refresh::Full);
 }
 
 // ---- Start-up ----
@@ -386,7 +396,7 @@ StudioResult StudioDesign::applyRegionTransforms(const QList<RegionTransformEntr
             }
         }
     }
-    return {.refresh = Refresh::Full};
+    return StudioResult::refreshing(Refresh::Full);
 }
 
 void StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list, QList<SkinRegion> &regions)
@@ -404,7 +414,7 @@ void StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list, QList<
 StudioResult StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list)
 {
     applyRegionImages(list, m_regions);
-    return {.refresh = Refresh::Full};
+    return StudioResult::refreshing(Refresh::Full);
 }
 
 StudioResult StudioDesign::preparePreviewDemo(int regionCount, const QList<RegionImageEntry> &regionImages)
@@ -414,5 +424,5 @@ StudioResult StudioDesign::preparePreviewDemo(int regionCount, const QList<Regio
     applyRegionImages(regionImages, regions);
     m_regions = regions;
     m_selectedIndex = m_regions.isEmpty() ? -1 : 0;
-    return {.refresh = Refresh::Full};
+    return StudioResult::refreshing(Refresh::Full);
 }

@@ -49,6 +49,8 @@ public:
     static bool isMovingPicture(const QString &path);
     // The name field's rule: trimmed, "/" and ":" made "_", "我的皮肤" when empty.
     static QString cleanSkinName(const QString &text);
+    // upper, lower and library at 1.0.
+    static QMap<QString, double> defaultSlotOpacities();
 
     // A new design: the two built-in regions, the first selected, opacity 0.35, default font
     // colour, no photo, opacities 1, boundaries 0.42 and 0.64, the export root of the
@@ -96,6 +98,8 @@ public:
     void setIconReplacements(const QMap<QString, QString> &replacements);
     // Reads the export root again from the preferences (refreshExportDirLabel).
     void reloadExportRoot();
+    // The folder chosen in the "选择导出目录" panel: remembered in the preferences.
+    StudioResult chooseExportDir(const QString &path);
 
     // ---- Selection ----
     // Pulls a selection that is too large back to the last region (−1 without regions); the

@@ -43,6 +43,21 @@ struct StudioResult
     // The export-folder label must show StudioDesign::exportRoot() again.
     bool exportRootChanged = false;
 
+    static StudioResult refreshing(Refresh refresh, std::optional<QString> status = std::nullopt)
+    {
+        StudioResult result;
+        result.refresh = refresh;
+        result.status = std::move(status);
+        return result;
+    }
+    static StudioResult withStatus(QString status) { return refreshing(Refresh::None, std::move(status)); }
+    static StudioResult withAlert(Alert alert)
+    {
+        StudioResult result;
+        result.alert = std::move(alert);
+        return result;
+    }
+
     // Adds a later result to this one: the wider refresh, the later status and alert (an
     // earlier alert is kept when the later one has none), either field flag.
     void merge(const StudioResult &later);

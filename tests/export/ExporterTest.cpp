@@ -1,0 +1,703 @@
+#include "export/Exporter.h"
+#include "DecimalCommaLocale.h"
+#include "TempHome.h"
+#include "export/ExportError.h"
+#include "export/Raster.h"
+#include "model/SkinFontColor.h"
+#include "model/SkinRegion.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QByteArray regionsHeaderBytes =
+    QByteArray("# 分区皮肤：名称 x y w h [不透明度]    (x/y/w/h 为窗口宽高的比例 0~1)\n"
+               "# 图片放同目录：<名称>.png\n");
+
+QImage solid(int w, int h, const QColor &color)
+{
+    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(color);
+    return picture;
+}
+
+// A photo of the canvas's proportions, red in its upper half and blue in its lower half.
+QImage twoTonePhoto()
+{
+    QImage photo = solid(378, 233, Qt::blue);
+    for (int y = 0; y < photo.height() / 2; ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixelColor(x, y, Qt::red);
+        }
+    }
+    return photo;
+}
+
+QString savePicture(const QImage &picture, const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file and folder below dir with its content, to compare a directory before and after.
+QMap<QString, QByteArray> snapshot(const QString &dir)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(dir).relativeFilePath(path);
+        entries.insert(relative, it.fileInfo().isDir() ? QByteArray("<dir>") : readFile(path));
+    }
+    return entries;
+}
+
+QStringList entryNames(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct PngHeader
+{
+    int width = 0;
+    int height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+};
+
+// The IHDR fields of a PNG file: colour type 6 is RGBA.
+PngHeader pngHeader(const QString &path)
+{
+    const QByteArray bytes = readFile(path);
+    if (bytes.size() < 26 || !bytes.startsWith("\x89PNG")) {
+        return {};
+    }
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    return {int(qFromBigEndian<quint32>(data + 16)), int(qFromBigEndian<quint32>(data + 20)),
+            data[24], data[25]};
+}
+
+QByteArray binHeader(quint32 w, quint32 h, quint32 fmt, quint32 bpl)
+{
+    QByteArray bytes(16, '\0');
+    auto *data = reinterpret_cast<uchar *>(bytes.data());
+    qToLittleEndian(w, data);
+    qToLittleEndian(h, data + 4);
+    qToLittleEndian(fmt, data + 8);
+    qToLittleEndian(bpl, data + 12);
+    return bytes;
+}
+
+IconTemplate iconTemplate(const QString &name, const QString &path, qint64 w, qint64 h, qint64 fmt,
+                          qint64 bpl)
+{
+    IconTemplate t;
+    t.name = name;
+    t.path = path;
+    t.header.w = w;
+    t.header.h = h;
+    t.header.fmt = fmt;
+    t.header.bpl = bpl;
+    return t;
+}
+
+SkinRegion region(const QString &key, double x, double y, double w, double h)
+{
+    SkinRegion r;
+    r.key = key;
+    r.title = key;
+    r.x = x;
+    r.y = y;
+    r.w = w;
+    r.h = h;
+    r.opacity = 0.5;
+    return r;
+}
+
+// A one-second 64 × 36 clip made once for the whole test program.
+QString testClip()
+{
+    static const std::unique_ptr<QTemporaryDir> dir = std::make_unique<QTemporaryDir>();
+    static const QString clip = [] {
+        const QString path = dir->filePath(QStringLiteral("clip.mp4"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("testsrc=size=64x36:rate=10"), QStringLiteral("-t"),
+                      QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
+                      QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
+        ffmpeg.waitForFinished(30000);
+        return ffmpeg.exitCode() == 0 && QFileInfo::exists(path) ? path : QString();
+    }();
+    return clip;
+}
+
+template <typename Body>
+void expectExportError(Body body, ExportError::Kind kind, const QString &messagePrefix)
+{
+    try {
+        body();
+        ADD_FAILURE() << "no error for " << messagePrefix.toStdString();
+    } catch (const ExportError &error) {
+        EXPECT_EQ(error.kind(), kind) << error.message().toStdString();
+        EXPECT_TRUE(error.message().startsWith(messagePrefix))
+            << error.message().toStdString() << " does not start with "
+            << messagePrefix.toStdString();
+    }
+}
+
+} // namespace
+
+class ExporterTest : public TempHomeTest
+{
+protected:
+    QString root() const { return m_home.root() + QStringLiteral("/skins"); }
+    QString skinDir(const QString &name = QStringLiteral("测试")) const
+    {
+        return root() + QLatin1Char('/') + name;
+    }
+
+    ExportRequest request() const
+    {
+        ExportRequest r;
+        r.image = twoTonePhoto();
+        r.regions = SkinRegion::defaults();
+        r.fontColor = SkinFontColor::defaultColor();
+        r.skinName = QStringLiteral("测试");
+        r.exportRoot = root();
+        return r;
+    }
+};
+
+TEST(ExporterName, SafeSkinName)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("  a/b:c \n"), QStringLiteral("a_b_c")},
+        {QStringLiteral(" \t\n "), QStringLiteral("我的皮肤")},
+        {QString(), QStringLiteral("我的皮肤")},
+        {QStringLiteral("my  skin"), QStringLiteral("my  skin")},
+        {QStringLiteral("默认:1"), QStringLiteral("默认_1")},
+        {QStringLiteral("../x"), QStringLiteral(".._x")},
+        {QStringLiteral("a..b"), QStringLiteral("a..b")},
+        {QStringLiteral(".hidden"), QStringLiteral(".hidden")},
+        // Names made only of dots would name the export root or its parent.
+        {QStringLiteral("."), QStringLiteral("_")},
+        {QStringLiteral(" .. "), QStringLiteral("__")},
+        {QStringLiteral("..."), QStringLiteral("___")},
+    };
+    for (const auto &[name, expected] : cases) {
+        EXPECT_EQ(Exporter::safeSkinName(name), expected) << name.toStdString();
+    }
+}
+
+TEST(ExporterName, LibraryBandTop)
+{
+    struct Case
+    {
+        double slotMid, slotLibrary;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {0.02, 0.03, "0.070"}, {0.95, 0.5, "0.920"}, {0.5, 0.99, "0.980"}, {0.5, 0.3, "0.520"},
+        {0.42, 0.64, "0.640"}, {0.05, 0.0, "0.070"}, {0.9, 0.0, "0.920"},
+    };
+    for (const Case &c : cases) {
+        const double y0 = Exporter::libraryBandTop(c.slotMid, c.slotLibrary);
+        EXPECT_EQ(QString::number(y0, 'f', 3), QLatin1String(c.expected))
+            << c.slotMid << " / " << c.slotLibrary;
+    }
+}
+
+TEST_F(ExporterTest, ReferenceDesignWritesEveryFileUnderADecimalCommaLocale)
+{
+    const DecimalCommaLocale locale;
+    ASSERT_TRUE(locale.active()) << "the de_DE.UTF-8 locale is not installed (locales-all)";
+    ExportRequest r = request();
+    r.regions += SkinRegion::gridLayout(4);
+
+    const ExportResult result = Exporter::exportSkin(r);
+
+    EXPECT_EQ(result.dir, skinDir());
+    EXPECT_EQ(result.regionCount, 6);
+    EXPECT_EQ(result.iconCount, 0);
+    EXPECT_TRUE(result.warnings.isEmpty());
+    EXPECT_EQ(result.canvasPixels, QSize(1512, 932));
+    const QString dir = skinDir();
+    EXPECT_EQ(
+        entryNames(dir),
+        QStringList({"background.opacity", "background.png", "bg_library.transform", "bg_slots.txt",
+                     "font.color", "library.png", "regions.txt", "topbar.png", "video.font.color",
+                     "zone1.png", "zone2.png", "zone3.png", "zone4.png"}));
+
+    EXPECT_EQ(readFile(dir + "/regions.txt"), regionsHeaderBytes +
+                                                  "topbar     0.000 0.000 1.000 0.065 0.55\n"
+                                                  "library    0.000 0.495 1.000 0.505 0.40\n"
+                                                  "zone1      0.010 0.010 0.485 0.485 0.50\n"
+                                                  "zone2      0.505 0.010 0.485 0.485 0.50\n"
+                                                  "zone3      0.010 0.505 0.485 0.485 0.50\n"
+                                                  "zone4      0.505 0.505 0.485 0.485 0.50\n");
+    EXPECT_EQ(readFile(dir + "/background.opacity"), "0.35\n");
+    EXPECT_EQ(readFile(dir + "/font.color"), "#F2F5F7\n");
+    EXPECT_EQ(readFile(dir + "/video.font.color"), "#F2F5F7\n");
+    EXPECT_EQ(readFile(dir + "/bg_slots.txt"),
+              QByteArray("# 歌单底图：名称 y0 y1 不透明度\nlibrary 0.640 1.000 1.00\n"));
+    EXPECT_EQ(readFile(dir + "/bg_library.transform"), "1.000 0.000 0.000\n");
+
+    const std::pair<const char *, QSize> sizes[] = {
+        {"topbar.png", {1200, 48}}, {"library.png", {1200, 374}},    {"zone1.png", {733, 452}},
+        {"zone4.png", {733, 452}},  {"background.png", {1200, 740}},
+    };
+    for (const auto &[name, size] : sizes) {
+        const PngHeader header = pngHeader(dir + "/" + name);
+        EXPECT_EQ(QSize(header.width, header.height), size) << name;
+        EXPECT_EQ(header.bitDepth, 8) << name;
+        EXPECT_EQ(header.colourType, 6) << name;
+    }
+
+    // Each region shows its own part of the photo.
+    const QImage topbar(dir + "/topbar.png");
+    const QImage library(dir + "/library.png");
+    const QImage background(dir + "/background.png");
+    EXPECT_EQ(topbar.pixelColor(600, 24), QColor(Qt::red));
+    EXPECT_EQ(library.pixelColor(600, 370), QColor(Qt::blue));
+    EXPECT_EQ(background.pixelColor(600, 10), QColor(Qt::red));
+    EXPECT_EQ(background.pixelColor(600, 730), QColor(Qt::blue));
+    EXPECT_EQ(topbar.pixelColor(0, 0).alpha(), 255);
+}
+
+TEST_F(ExporterTest, ThirtyRegionsKeepTheFirstTwentyFour)
+{
+    const QString dir = skinDir();
+    for (int i = 25; i <= 30; ++i) {
+        writeTestFile(dir + QStringLiteral("/zone%1.png").arg(i), "stale");
+    }
+    ExportRequest r = request();
+    r.regions = SkinRegion::gridLayout(30);
+
+    const ExportResult result = Exporter::exportSkin(r);
+
+    EXPECT_EQ(result.regionCount, 24);
+    EXPECT_EQ(result.warnings,
+              QStringList{QStringLiteral("引擎最多读取 24 个区域，已忽略第 25 个之后的 6 个")});
+    const QList<QByteArray> lines = readFile(dir + "/regions.txt").split('\n');
+    ASSERT_EQ(lines.size(), 2 + 24 + 1); // the last line feed leaves an empty piece
+    EXPECT_TRUE(lines.at(25).startsWith("zone24     "));
+    for (int i = 1; i <= 30; ++i) {
+        EXPECT_EQ(QFileInfo::exists(dir + QStringLiteral("/zone%1.png").arg(i)), i <= 24) << i;
+    }
+}
+
+TEST_F(ExporterTest, NoRegionsWritesTheCommentLinesOnly)
+{
+    Exporter::exportSkin(request());
+    ExportRequest r = request();
+    r.regions.clear();
+
+    const ExportResult result = Exporter::exportSkin(r);
+
+    const QString dir = skinDir();
+    EXPECT_EQ(result.regionCount, 0);
+    EXPECT_EQ(readFile(dir + "/regions.txt"), regionsHeaderBytes);
+    EXPECT_EQ(entryNames(dir),
+              QStringList({"background.opacity", "background.png", "bg_library.transform",
+                           "bg_slots.txt", "font.color", "regions.txt", "video.font.color"}));
+}
+
+TEST_F(ExporterTest, SkinNameNamesTheDirectory)
+{
+    ExportRequest r = request();
+    r.skinName = QStringLiteral(" a/b:c ");
+    EXPECT_EQ(Exporter::exportSkin(r).dir, skinDir(QStringLiteral("a_b_c")));
+    EXPECT_TRUE(QFileInfo::exists(skinDir(QStringLiteral("a_b_c")) + "/regions.txt"));
+
+    r.skinName = QStringLiteral("   ");
+    EXPECT_EQ(Exporter::exportSkin(r).dir, skinDir(QStringLiteral("我的皮肤")));
+    EXPECT_TRUE(QFileInfo::exists(skinDir(QStringLiteral("我的皮肤")) + "/regions.txt"));
+}
+
+TEST_F(ExporterTest, CleanUpRemovesStaleAndLegacyFilesOnly)
+{
+    const QString dir = skinDir();
+    const QStringList removed = {"a.png",      "old.png",      "deck.png",      "deck_l.png",
+                                 "deck_r.png", "bg_upper.png", "bg_lower.png",  "512x512_f4.bin",
+                                 "deck.white", "video.safe",   "bg_library.png"};
+    for (const QString &name : removed) {
+        writeTestFile(dir + "/" + name, "old");
+    }
+    const QStringList kept = {"notes.txt", "unknown.bin", "Cover.PNG"};
+    for (const QString &name : kept) {
+        writeTestFile(dir + "/" + name, "mine");
+    }
+    QDir().mkpath(dir + "/folder.png");
+    ExportRequest r = request();
+    r.regions = {region(QStringLiteral("b"), 0.1, 0.1, 0.2, 0.2)};
+
+    Exporter::exportSkin(r);
+
+    EXPECT_EQ(entryNames(dir),
+              QStringList({"Cover.PNG", "b.png", "background.opacity", "background.png",
+                           "bg_library.transform", "bg_slots.txt", "folder.png", "font.color",
+                           "notes.txt", "regions.txt", "unknown.bin", "video.font.color"}));
+    for (const QString &name : kept) {
+        EXPECT_EQ(readFile(dir + "/" + name), "mine") << name.toStdString();
+    }
+}
+
+TEST_F(ExporterTest, UnreadableRegionPictureLeavesTheDirectoryUntouched)
+{
+    const QString garbage = writeTestFile(m_home.path("pictures/garbage.png"), "not a picture");
+    const QString missing = m_home.path("pictures/missing.png");
+    Exporter::exportSkin(request());
+    writeTestFile(skinDir() + "/old.png", "old");
+    const QMap<QString, QByteArray> before = snapshot(skinDir());
+
+    for (const QString &path : {missing, garbage}) {
+        ExportRequest r = request();
+        SkinRegion zone3 = region(QStringLiteral("zone3"), 0.1, 0.1, 0.3, 0.3);
+        zone3.imagePath = path;
+        r.regions.append(zone3);
+        r.backgroundOpacity = 0.9;
+        try {
+            Exporter::exportSkin(r);
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const ExportError &error) {
+            EXPECT_EQ(error.kind(), ExportError::Kind::RegionImage);
+            EXPECT_EQ(error.message(), QStringLiteral("区域「zone3」的单独图片无法读取：") + path);
+        }
+        EXPECT_EQ(snapshot(skinDir()), before) << path.toStdString();
+    }
+}
+
+TEST_F(ExporterTest, CircularRegionsAreMaskedOnce)
+{
+    // 200 × 200 pixels in the 1512 × 932 canvas.
+    const SkinRegion square =
+        region(QStringLiteral("disc"), 0.1, 0.1, 200.0 / 1512.0, 200.0 / 932.0);
+    const std::optional<QImage> mask = Exporter::circularMasked(solid(200, 200, Qt::white));
+    ASSERT_TRUE(mask);
+    const QString ownPicture = savePicture(solid(40, 40, Qt::green), m_home.path("own.png"));
+
+    for (const bool withOwnPicture : {false, true}) {
+        SkinRegion disc = square;
+        disc.isCircle = true;
+        if (withOwnPicture) {
+            disc.imagePath = ownPicture;
+        }
+        ExportRequest r = request();
+        r.regions = {disc};
+        Exporter::exportSkin(r);
+
+        const QImage picture =
+            QImage(skinDir() + "/disc.png").convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(200, 200));
+        EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(picture.pixelColor(199, 199).alpha(), 0);
+        EXPECT_EQ(picture.pixelColor(100, 100),
+                  withOwnPicture ? QColor(Qt::green) : QColor(Qt::red));
+        // The edge is the mask's anti-aliased edge, not that edge applied twice.
+        int partial = 0;
+        int mismatched = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                const int alpha = qAlpha(picture.pixel(x, y));
+                partial += alpha > 0 && alpha < 255;
+                mismatched += std::abs(alpha - qAlpha(mask->pixel(x, y))) > 1;
+            }
+        }
+        EXPECT_GT(partial, 100) << withOwnPicture;
+        EXPECT_EQ(mismatched, 0) << withOwnPicture;
+    }
+}
+
+TEST_F(ExporterTest, LibraryBackgroundSwitches)
+{
+    const QString clip = testClip();
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the test clip";
+    const QString dir = skinDir();
+    const QString frames = dir + "/bg_library_frames";
+
+    ExportRequest video = request();
+    video.slotMediaPaths.insert(QStringLiteral("library"), clip);
+    video.slotOpacity.insert(QStringLiteral("library"), 0.5);
+    video.slotMid = 0.5;
+    video.slotLibrary = 0.3;
+    video.libraryScale = 1.5;
+    video.libraryOffsetX = -0.25;
+    video.libraryOffsetY = 0.125;
+    Exporter::exportSkin(video);
+    EXPECT_EQ(QDir(frames).entryList(QDir::Files).size(), 10);
+    EXPECT_TRUE(QFileInfo::exists(frames + "/f0001.jpg"));
+    EXPECT_EQ(readFile(dir + "/bg_library.fps"), "10.000\n");
+    EXPECT_EQ(readFile(dir + "/bg_slots.txt"),
+              QByteArray("# 歌单底图：名称 y0 y1 不透明度\nlibrary 0.520 1.000 0.50\n"));
+    EXPECT_EQ(readFile(dir + "/bg_library.transform"), "1.500 -0.250 0.125\n");
+
+    ExportRequest still = request();
+    still.slotImages.insert(QStringLiteral("library"), solid(1600, 800, Qt::yellow));
+    Exporter::exportSkin(still);
+    EXPECT_FALSE(QFileInfo::exists(frames));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/bg_library.fps"));
+    const PngHeader header = pngHeader(dir + "/bg_library.png");
+    EXPECT_EQ(QSize(header.width, header.height), QSize(1200, 600));
+
+    // The media path wins over a still picture; the extension is compared in lower case.
+    const QByteArray gifBytes = "GIF89a copied byte for byte";
+    ExportRequest gif = still;
+    gif.slotMediaPaths.insert(QStringLiteral("library"),
+                              writeTestFile(m_home.path("media/Loop.GIF"), gifBytes));
+    Exporter::exportSkin(gif);
+    EXPECT_EQ(readFile(dir + "/bg_library.gif"), gifBytes);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/bg_library.png"));
+    EXPECT_FALSE(QFileInfo::exists(frames));
+
+    Exporter::exportSkin(request());
+    EXPECT_FALSE(QFileInfo::exists(dir + "/bg_library.gif"));
+    EXPECT_EQ(readFile(dir + "/bg_slots.txt"),
+              QByteArray("# 歌单底图：名称 y0 y1 不透明度\nlibrary 0.640 1.000 1.00\n"));
+}
+
+TEST_F(ExporterTest, FramesFolderIsKeptOrReplaced)
+{
+    const QString dir = skinDir();
+    const QString frames = dir + "/bg_library_frames";
+    writeTestFile(frames + "/f0001.jpg", "one");
+    writeTestFile(frames + "/f0002.jpg", "two");
+    writeTestFile(dir + "/bg_library.fps", "7.500\n");
+    const QMap<QString, QByteArray> framesBefore = snapshot(frames);
+
+    // Its own folder, named through a path that is not in standard form.
+    ExportRequest own = request();
+    own.slotMediaPaths.insert(QStringLiteral("library"), dir + "/./bg_library_frames/");
+    Exporter::exportSkin(own);
+    EXPECT_EQ(snapshot(frames), framesBefore);
+    EXPECT_EQ(readFile(dir + "/bg_library.fps"), "7.500\n");
+
+    const QString other = m_home.path("media/frames");
+    writeTestFile(other + "/f0001.jpg", "new");
+    writeTestFile(other + "/sub/f0009.jpg", "nested");
+    ExportRequest copied = request();
+    copied.slotMediaPaths.insert(QStringLiteral("library"), other);
+    Exporter::exportSkin(copied);
+    EXPECT_EQ(snapshot(frames), snapshot(other));
+    EXPECT_EQ(readFile(dir + "/bg_library.fps"), "7.500\n");
+}
+
+TEST_F(ExporterTest, IconsAreWrittenSkippedAndCleanedUp)
+{
+    const QString templates = AppPaths::kitDir() + "/skins/default";
+    writeTestFile(templates + "/knob.bin", binHeader(2, 2, 4, 8) + QByteArray(16, '\0'));
+    writeTestFile(templates + "/meter.bin", binHeader(2, 2, 7, 8) + QByteArray(16, '\0'));
+    writeTestFile(templates + "/fader.bin", binHeader(3, 1, 13, 12) + QByteArray(12, '\0'));
+    writeTestFile(templates + "/stale.bin", binHeader(1, 1, 4, 4) + QByteArray(4, '\0'));
+    const QString dir = skinDir();
+    writeTestFile(dir + "/stale.bin", "from an earlier export");
+    writeTestFile(dir + "/unknown.bin", "no template of this name");
+    writeTestFile(dir + "/knob.bin", "old replacement");
+
+    ExportRequest r = request();
+    r.icons = {
+        {iconTemplate("knob.bin", templates + "/knob.bin", 2, 2, 4, 8), solid(4, 4, Qt::red)},
+        {iconTemplate("meter.bin", templates + "/meter.bin", 2, 2, 7, 8), solid(4, 4, Qt::red)},
+        {iconTemplate("fader.bin", templates + "/fader.bin", 3, 1, 13, 12), QImage()},
+    };
+    const ExportResult result = Exporter::exportSkin(r);
+
+    EXPECT_EQ(result.iconCount, 1);
+    EXPECT_EQ(result.warnings, QStringList({QStringLiteral("meter.bin：不支持的格式 fmt 7，已跳过"),
+                                            QStringLiteral("fader.bin：生成像素失败，已跳过")}));
+    const QByteArray knob = readFile(dir + "/knob.bin");
+    ASSERT_EQ(knob.size(), 16 + 2 * 8);
+    EXPECT_EQ(knob.left(16), binHeader(2, 2, 4, 8));
+    EXPECT_EQ(knob.mid(16, 4), QByteArray("\x00\x00\xff\xff", 4)); // blue, green, red, alpha
+    EXPECT_FALSE(QFileInfo::exists(dir + "/meter.bin"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/fader.bin"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/stale.bin"));
+    EXPECT_EQ(readFile(dir + "/unknown.bin"), "no template of this name");
+}
+
+TEST_F(ExporterTest, FirstFailingFileInOrderDecidesTheError)
+{
+    struct Case
+    {
+        QStringList blocked; // made folders, so that writing a file of that name fails
+        ExportError::Kind kind;
+        QString message;
+    };
+    const Case cases[] = {
+        {{"zone3.png", "zone2.png"}, ExportError::Kind::WriteFailed, "写入失败：zone2.png"},
+        {{"background.png", "zone4.png"}, ExportError::Kind::WriteFailed, "写入失败：zone4.png"},
+        {{"background.png"}, ExportError::Kind::WriteFailed, "写入失败：background.png"},
+        {{"font.color", "regions.txt"}, ExportError::Kind::Other, "写入失败：font.color（"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        ExportRequest r = request();
+        r.skinName = QStringLiteral("case%1").arg(++n);
+        r.regions = SkinRegion::gridLayout(4);
+        for (const QString &name : c.blocked) {
+            QDir().mkpath(skinDir(r.skinName) + "/" + name + "/x");
+        }
+        expectExportError([&] { Exporter::exportSkin(r); }, c.kind, c.message);
+    }
+}
+
+TEST_F(ExporterTest, DotNamesStayInsideTheExportRoot)
+{
+    const QString outer = m_home.root() + "/outer";
+    const QString exportRoot = outer + "/skins";
+    writeTestFile(outer + "/keep.png", "parent");
+    writeTestFile(exportRoot + "/keep.png", "root");
+    const std::pair<QString, QString> names[] = {{".", "_"}, {"..", "__"}, {"...", "___"}};
+    for (const auto &[name, folder] : names) {
+        ExportRequest r = request();
+        r.skinName = name;
+        r.exportRoot = exportRoot;
+        EXPECT_EQ(Exporter::exportSkin(r).dir, exportRoot + "/" + folder);
+    }
+    EXPECT_EQ(readFile(outer + "/keep.png"), "parent");
+    EXPECT_EQ(readFile(exportRoot + "/keep.png"), "root");
+    EXPECT_FALSE(QFileInfo::exists(outer + "/regions.txt"));
+    EXPECT_FALSE(QFileInfo::exists(exportRoot + "/regions.txt"));
+}
+
+TEST_F(ExporterTest, SkinDirectoryLinkedOutOfTheRootIsRefused)
+{
+    const QString elsewhere = m_home.root() + "/elsewhere";
+    writeTestFile(elsewhere + "/keep.png", "outside");
+    QDir().mkpath(root());
+    ASSERT_TRUE(QFile::link(elsewhere, skinDir(QStringLiteral("linked"))));
+    ExportRequest r = request();
+    r.skinName = QStringLiteral("linked");
+
+    expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other,
+                      QStringLiteral("皮肤目录不在导出文件夹之内，请换一个皮肤名称："));
+    EXPECT_EQ(entryNames(elsewhere), QStringList{"keep.png"});
+}
+
+TEST_F(ExporterTest, IconTemplateFolderIsRefused)
+{
+    const QString templates = AppPaths::kitDir() + "/skins/default";
+    writeTestFile(templates + "/knob.bin", binHeader(2, 2, 4, 8) + QByteArray(16, '\0'));
+    writeTestFile(templates + "/knob.png", "template picture");
+    const QMap<QString, QByteArray> before = snapshot(templates);
+    ExportRequest r = request();
+    r.skinName = QStringLiteral("default");
+    r.exportRoot = AppPaths::defaultExportRoot();
+
+    try {
+        Exporter::exportSkin(r);
+        ADD_FAILURE() << "exported into the template folder";
+    } catch (const ExportError &error) {
+        EXPECT_EQ(error.message(),
+                  QStringLiteral("皮肤目录与图标模板文件夹相同，请换一个皮肤名称：") +
+                      AppPaths::defaultExportRoot() + "/default");
+    }
+    EXPECT_EQ(snapshot(templates), before);
+}
+
+TEST_F(ExporterTest, OwnLibraryFilesAreReadBeforeTheyWouldBeDeleted)
+{
+    const QString clip = testClip();
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the test clip";
+    const QString dir = skinDir();
+    const QByteArray gifBytes = "GIF89a the skin's own background";
+    writeTestFile(dir + "/bg_library.gif", gifBytes);
+
+    ExportRequest gif = request();
+    gif.slotMediaPaths.insert(QStringLiteral("library"), dir + "/bg_library.gif");
+    Exporter::exportSkin(gif);
+    EXPECT_EQ(readFile(dir + "/bg_library.gif"), gifBytes);
+
+    ASSERT_TRUE(QFile::copy(clip, dir + "/bg_library.mp4"));
+    ExportRequest video = request();
+    video.slotMediaPaths.insert(QStringLiteral("library"), dir + "/bg_library.mp4");
+    Exporter::exportSkin(video);
+    EXPECT_EQ(QDir(dir + "/bg_library_frames").entryList(QDir::Files).size(), 10);
+    EXPECT_EQ(readFile(dir + "/bg_library.mp4"), readFile(clip));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/bg_library.gif"));
+}
+
+TEST_F(ExporterTest, RegionPicturesKeptInTheSkinDirectorySurvive)
+{
+    const QString dir = skinDir();
+    const QString photo = savePicture(solid(30, 20, Qt::green), dir + "/photo.png");
+    const QString legacyName = savePicture(solid(30, 20, Qt::cyan), dir + "/bg_upper.png");
+    const QByteArray photoBytes = readFile(photo);
+    const QByteArray legacyBytes = readFile(legacyName);
+    ExportRequest r = request();
+    SkinRegion one = region(QStringLiteral("zone1"), 0, 0, 0.5, 0.5);
+    one.imagePath = photo;
+    SkinRegion two = region(QStringLiteral("zone2"), 0.5, 0.5, 0.5, 0.5);
+    two.imagePath = legacyName;
+    r.regions = {one, two};
+
+    Exporter::exportSkin(r);
+
+    EXPECT_EQ(readFile(photo), photoBytes);
+    EXPECT_EQ(readFile(legacyName), legacyBytes);
+    EXPECT_EQ(QImage(dir + "/zone1.png").pixelColor(10, 10), QColor(Qt::green));
+}
+
+TEST_F(ExporterTest, LibraryInputsWhereTheExportWritesAreRefused)
+{
+    const QString dir = skinDir();
+    const QString frames = dir + "/bg_library_frames";
+    writeTestFile(frames + "/f0001.jpg", "frame");
+    writeTestFile(frames + "/sub/f0001.jpg", "nested frame");
+    writeTestFile(frames + "/loop.gif", "GIF89a");
+    const QString framePicture = savePicture(solid(8, 8, Qt::red), frames + "/picture.png");
+    writeTestFile(dir + "/regions.txt", "earlier");
+
+    struct Case
+    {
+        QString media;
+        QString regionPicture;
+        QString message;
+    };
+    const QString aroundSkin = QStringLiteral("歌单底图文件夹包含皮肤目录，无法复制到皮肤目录里：");
+    const QString insideFrames = QStringLiteral("歌单底图位于 bg_library_frames 文件夹里");
+    const Case cases[] = {
+        {dir, {}, aroundSkin + dir},
+        {root(), {}, aroundSkin + root()},
+        {frames + "/sub", {}, insideFrames},
+        {frames + "/loop.gif", {}, insideFrames},
+        {{}, framePicture, QStringLiteral("区域「zone1」的单独图片位于 bg_library_frames")},
+    };
+    for (const Case &c : cases) {
+        const QMap<QString, QByteArray> before = snapshot(root());
+        ExportRequest r = request();
+        if (!c.media.isEmpty()) {
+            r.slotMediaPaths.insert(QStringLiteral("library"), c.media);
+        }
+        if (!c.regionPicture.isEmpty()) {
+            SkinRegion zone1 = region(QStringLiteral("zone1"), 0, 0, 0.5, 0.5);
+            zone1.imagePath = c.regionPicture;
+            r.regions = {zone1};
+        }
+        expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other, c.message);
+        EXPECT_EQ(snapshot(root()), before) << c.media.toStdString();
+    }
+}

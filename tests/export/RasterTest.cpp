@@ -1,0 +1,268 @@
+#include "export/ExportError.h"
+#include "export/PngWriter.h"
+#include "export/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+QImage filled(int w, int h, QColor color)
+{
+    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(color);
+    return picture;
+}
+
+} // namespace
+
+TEST(RasterScaled, ShrinksToMaxSideAndNeverEnlarges)
+{
+    struct Case
+    {
+        QSize input;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {{3000, 2000}, {1200, 800}},
+        {{2000, 3000}, {800, 1200}},
+        {{5000, 1}, {1200, 1}}, // a side never rounds down to 0
+        {{2401, 1000}, {1200, 500}}, // 499.79 rounds up
+    };
+    for (const Case &c : cases) {
+        const QImage result =
+            Exporter::scaled(filled(c.input.width(), c.input.height(), Qt::red), 1200);
+        EXPECT_EQ(result.size(), c.expected) << c.input.width() << "x" << c.input.height();
+        EXPECT_EQ(result.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(result.pixelColor(result.width() / 2, 0), QColor(Qt::red));
+    }
+}
+
+TEST(RasterScaled, ReturnsThePictureItselfWhenSmallEnough)
+{
+    const QImage strip = filled(1200, 50, Qt::blue);
+    EXPECT_EQ(Exporter::scaled(strip, 1200).cacheKey(), strip.cacheKey());
+    const QImage small = filled(10, 10, Qt::blue);
+    EXPECT_EQ(Exporter::scaled(small, 1200).cacheKey(), small.cacheKey());
+    EXPECT_TRUE(Exporter::scaled(QImage(), 1200).isNull());
+}
+
+namespace {
+
+// One-pixel black and white columns.
+QImage stripes(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            line[x] = x % 2 ? 0xffffffff : 0xff000000;
+        }
+    }
+    return picture;
+}
+
+// Averaging 8/3 stripes per pixel keeps every pixel within 3/8 and 5/8 grey; point or bilinear
+// sampling lands on single stripes and swings towards black and white.
+void expectAveraged(const QImage &picture, int y)
+{
+    for (int x = 1; x < picture.width() - 1; ++x) {
+        ASSERT_NEAR(qRed(picture.pixel(x, y)), 128, 40) << x;
+    }
+}
+
+} // namespace
+
+TEST(RasterScaled, AveragesFineDetailInsteadOfSkippingIt)
+{
+    const QImage result = Exporter::scaled(stripes(3200, 40), 1200);
+    ASSERT_EQ(result.size(), QSize(1200, 15));
+    expectAveraged(result, 7);
+}
+
+TEST(RasterCircularMasked, ThinPicturesPassUnchanged)
+{
+    for (const QSize size : {QSize(1, 100), QSize(100, 1)}) {
+        const QImage thin = filled(size.width(), size.height(), Qt::green);
+        const std::optional<QImage> result = Exporter::circularMasked(thin);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->cacheKey(), thin.cacheKey());
+    }
+}
+
+TEST(RasterCircularMasked, CutsTheInscribedEllipse)
+{
+    const QColor colour(200, 40, 10);
+    const std::optional<QImage> disc = Exporter::circularMasked(filled(100, 100, colour));
+    ASSERT_TRUE(disc.has_value());
+    EXPECT_EQ(disc->format(), QImage::Format_ARGB32_Premultiplied);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 99), QPoint(99, 99)}) {
+        EXPECT_EQ(qAlpha(disc->pixel(corner)), 0) << corner.x() << "," << corner.y();
+    }
+    EXPECT_EQ(disc->pixelColor(50, 50), colour);
+    EXPECT_EQ(disc->pixelColor(50, 1), colour); // touches the top edge
+    // The rim is anti-aliased: some pixel lies between transparent and opaque.
+    bool partial = false;
+    for (int x = 0; x < 100 && !partial; ++x) {
+        const int alpha = qAlpha(disc->pixel(x, 3));
+        partial = alpha > 0 && alpha < 255;
+    }
+    EXPECT_TRUE(partial);
+
+    // A wide picture gives an ellipse touching all four sides.
+    const std::optional<QImage> ellipse = Exporter::circularMasked(filled(200, 50, colour));
+    ASSERT_TRUE(ellipse.has_value());
+    EXPECT_EQ(qAlpha(ellipse->pixel(100, 1)), 255);
+    EXPECT_EQ(qAlpha(ellipse->pixel(1, 25)), 255);
+    EXPECT_EQ(qAlpha(ellipse->pixel(10, 2)), 0);
+}
+
+TEST(RasterRenderCanvas, SizeFollowsTheCanvasAspectWithMinimums)
+{
+    struct Case
+    {
+        int pixelWidth;
+        QSize expected;
+    };
+    const Case cases[] = {{1512, {1512, 932}}, {10, {16, 10}}, {-5, {16, 10}}, {3024, {3024, 1864}},
+                          {100, {100, 62}}};
+    const QImage photo = filled(300, 200, Qt::white);
+    for (const Case &c : cases) {
+        EXPECT_EQ(Exporter::renderCanvas(PhotoTransform(), photo, c.pixelWidth).size(), c.expected)
+            << c.pixelWidth;
+    }
+}
+
+TEST(RasterRenderCanvas, BlackWhereNoPhotoReaches)
+{
+    for (const QImage &photo : {QImage(), filled(1, 1, Qt::white)}) {
+        const QImage canvas = Exporter::renderCanvas(PhotoTransform(), photo, 64);
+        ASSERT_FALSE(canvas.isNull());
+        EXPECT_EQ(canvas.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(canvas.pixel(0, 0), 0xff000000u);
+        EXPECT_EQ(canvas.pixel(32, 20), 0xff000000u);
+    }
+    // A photo with transparency still gives an opaque canvas.
+    const QImage canvas =
+        Exporter::renderCanvas(PhotoTransform(), filled(300, 200, QColor(255, 0, 0, 128)), 64);
+    EXPECT_EQ(qAlpha(canvas.pixel(32, 20)), 255);
+}
+
+TEST(RasterRenderCanvas, PlacesThePhotoWithItsTransform)
+{
+    // A photo of the canvas aspect: white top half, blue bottom half.
+    QImage photo(1512, 932, QImage::Format_ARGB32_Premultiplied);
+    photo.fill(Qt::white);
+    for (int y = 466; y < 932; ++y) {
+        for (int x = 0; x < 1512; ++x) {
+            photo.setPixel(x, y, qRgb(0, 0, 255));
+        }
+    }
+    const QImage plain = Exporter::renderCanvas(PhotoTransform(), photo, 1512);
+    EXPECT_EQ(plain.pixelColor(756, 200), QColor(Qt::white));
+    EXPECT_EQ(plain.pixelColor(756, 700), QColor(Qt::blue));
+
+    // offsetY 0.5 moves the photo down by half the height: black above, the photo's white top
+    // half where its blue half used to be.
+    const QImage down = Exporter::renderCanvas(PhotoTransform{1, 0, 0.5}, photo, 1512);
+    EXPECT_EQ(down.pixelColor(756, 200), QColor(Qt::black));
+    EXPECT_EQ(down.pixelColor(756, 700), QColor(Qt::white));
+
+    // offsetX 0.5 moves it right; scale 0.5 shrinks it about the centre (378, 233, 756, 466).
+    const QImage right = Exporter::renderCanvas(PhotoTransform{1, 0.5, 0}, photo, 1512);
+    EXPECT_EQ(right.pixelColor(300, 200), QColor(Qt::black));
+    EXPECT_EQ(right.pixelColor(1200, 200), QColor(Qt::white));
+    const QImage half = Exporter::renderCanvas(PhotoTransform{0.5, 0, 0}, photo, 1512);
+    EXPECT_EQ(half.pixelColor(756, 100), QColor(Qt::black));
+    EXPECT_EQ(half.pixelColor(300, 466), QColor(Qt::black));
+    EXPECT_EQ(half.pixelColor(756, 300), QColor(Qt::white));
+    EXPECT_EQ(half.pixelColor(756, 600), QColor(Qt::blue));
+}
+
+TEST(RasterRenderCanvas, ReducesALargePhotoWithoutAliasing)
+{
+    // A 4032-wide photo reduced into a 1512-wide canvas.
+    const QImage canvas = Exporter::renderCanvas(PhotoTransform(), stripes(4032, 2486), 1512);
+    expectAveraged(canvas, 466);
+}
+
+TEST(RasterWritePng, WritesStraightAlphaRgbaThatReadsBack)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Premultiplied in memory: (200, 100, 50) at alpha 128 is stored as about (100, 50, 25).
+    QImage picture(7, 5, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 100, 50, 128));
+    picture.setPixelColor(0, 0, QColor(10, 20, 30));
+    picture.setPixelColor(1, 0, QColor(0, 0, 0, 0));
+    const QString path = dir.filePath("zone1.png");
+    Exporter::writePNG(picture, path);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(26);
+    ASSERT_EQ(head.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(head.mid(12, 4), "IHDR");
+    EXPECT_EQ(int(head[24]), 8); // bit depth
+    EXPECT_EQ(int(head[25]), 6); // RGBA
+
+    const QImage back(path);
+    ASSERT_EQ(back.size(), QSize(7, 5));
+    const QColor translucent = back.pixelColor(3, 3);
+    EXPECT_EQ(translucent.alpha(), 128);
+    EXPECT_NEAR(translucent.red(), 200, 2);
+    EXPECT_NEAR(translucent.green(), 100, 2);
+    EXPECT_NEAR(translucent.blue(), 50, 2);
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(10, 20, 30));
+    EXPECT_EQ(back.pixelColor(1, 0).alpha(), 0);
+}
+
+TEST(RasterWritePng, ReplacesAnExistingFileAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("background.png");
+    QImage first(4, 4, QImage::Format_ARGB32_Premultiplied);
+    first.fill(Qt::red);
+    Exporter::writePNG(first, path);
+    QImage second(9, 3, QImage::Format_RGB32); // any format is accepted
+    second.fill(Qt::blue);
+    Exporter::writePNG(second, path);
+
+    const QImage back(path);
+    EXPECT_EQ(back.size(), QSize(9, 3));
+    EXPECT_EQ(back.pixelColor(4, 1), QColor(Qt::blue));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"background.png"});
+}
+
+TEST(RasterWritePng, FailuresThrowWriteFailedWithTheFileName)
+{
+    QTemporaryDir dir;
+    QImage picture(2, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::green);
+    const struct
+    {
+        QImage picture;
+        QString path;
+    } cases[] = {
+        {picture, dir.filePath("no-such-folder/zone2.png")},
+        {QImage(), dir.filePath("zone2.png")},
+        {picture, dir.path() + "/"}, // a folder, not a file
+    };
+    for (const auto &c : cases) {
+        try {
+            Exporter::writePNG(c.picture, c.path);
+            ADD_FAILURE() << "no error for " << c.path.toStdString();
+        } catch (const ExportError &error) {
+            EXPECT_EQ(error.kind(), ExportError::Kind::WriteFailed);
+            const QString expected = QStringLiteral("写入失败：") + QFileInfo(c.path).fileName();
+            EXPECT_EQ(error.message(), expected);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("zone2.png")));
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QImage>
+
+// A deterministic picture with the statistics of a photo: smooth multi-scale structure, a few
+// hard edges and fine sensor-like noise, opaque, Format_ARGB32_Premultiplied.
+QImage photoLike(int width, int height);

@@ -1,0 +1,101 @@
+#include "SkinLookup.h"
+
+#include "export/Exporter.h"
+#include "export/SkinDirFormat.h"
+#include "model/NumberText.h"
+#include "platform/FileOps.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace SkinLookup {
+
+namespace Internal {
+
+// regions.txt and background.opacity are small text files.
+constexpr qint64 maxTextBytes = 16 * 1024 * 1024;
+
+QString join(const QString &dir, const QString &name)
+{
+    return QDir::cleanPath(dir + QLatin1Char('/') + name);
+}
+
+QStringView trimBlanksAndTabs(QStringView line)
+{
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && isBlank(line[begin])) {
+        ++begin;
+    }
+    while (end > begin && isBlank(line[end - 1])) {
+        --end;
+    }
+    return line.sliced(begin, end - begin);
+}
+
+double backgroundOpacity(const QString &skinDir)
+{
+    const std::optional<QByteArray> bytes =
+        FileOps::readAll(join(skinDir, SkinDirFormat::backgroundOpacityFile), maxTextBytes);
+    if (!bytes) {
+        return 0;
+    }
+    return NumberText::parseDecimal(QString::fromUtf8(*bytes).trimmed()).value_or(0);
+}
+
+} // namespace Internal
+
+QString launchSkinName(const std::optional<QString> &defaultSkinName, const QString &nameField)
+{
+    if (defaultSkinName && !defaultSkinName->isEmpty()) {
+        return *defaultSkinName;
+    }
+    return Exporter::safeSkinName(nameField);
+}
+
+QString resolveSkinDir(const QString &name, const QString &exportRoot, const QString &homeSkinsRoot)
+{
+    const QString candidates[] = {Internal::join(exportRoot, name), Internal::join(homeSkinsRoot, name)};
+    for (const QString &candidate : candidates) {
+        if (QFileInfo(Internal::join(candidate, SkinDirFormat::regionsFile)).isFile()) {
+            return candidate;
+        }
+    }
+    return candidates[0];
+}
+
+int regionLineCount(const QString &regionsPath)
+{
+    const std::optional<QByteArray> bytes = FileOps::readAll(regionsPath, Internal::maxTextBytes);
+    if (!bytes) {
+        return 0;
+    }
+    const QString text = QString::fromUtf8(*bytes);
+    int count = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QStringView trimmed = Internal::trimBlanksAndTabs(line);
+        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('#'))) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool hasVisibleContent(const QString &skinDir)
+{
+    const QString libraryEntries[] = {SkinDirFormat::libraryPng, SkinDirFormat::libraryGif,
+                                      SkinDirFormat::libraryMp4, SkinDirFormat::libraryMov,
+                                      SkinDirFormat::libraryFramesDir};
+    for (const QString &entry : libraryEntries) {
+        if (QFileInfo::exists(Internal::join(skinDir, entry))) {
+            return true;
+        }
+    }
+    if (regionLineCount(Internal::join(skinDir, SkinDirFormat::regionsFile)) > 0) {
+        return true;
+    }
+    return Internal::backgroundOpacity(skinDir) >= visibleOpacityThreshold;
+}
+
+} // namespace SkinLookup

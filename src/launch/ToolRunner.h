@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Runs one system tool directly (program and argument list, never through a shell).
+namespace ToolRunner {
+
+enum class Output {
+    Discard, // standard output and standard error go to the null device
+    Inherit, // the tool writes to this program's standard output and standard error
+};
+
+struct Result
+{
+    bool started = false;
+    // The system's description of why the tool could not be started.
+    QString error;
+    // The exit status; for a tool ended by a signal, the signal number.
+    int exitCode = -1;
+    bool crashed = false;
+
+    bool succeeded() const { return started && !crashed && exitCode == 0; }
+};
+
+// Starts the tool and waits for it to exit. An empty program is not started.
+Result run(const QString &program, const QStringList &arguments, Output output);
+
+// Starts the tool without waiting for it (started and error are filled in).
+Result startDetached(const QString &program, const QStringList &arguments, Output output);
+
+} // namespace ToolRunner

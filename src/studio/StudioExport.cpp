@@ -1,0 +1,123 @@
+// Preparing an export of the design and reporting its outcome.
+
+#include "studio/StudioDesign.h"
+
+#include "studio/StudioTexts.h"
+
+#include "export/Exporter.h"
+#include "export/ImageLoader.h"
+#include "store/SkinSlots.h"
+
+#include <QFileInfo>
+
+namespace Internal {
+
+const QString libraryKey = QStringLiteral("library");
+
+// The base picture of an export without photo; null only when it cannot be allocated.
+QImage blankBase()
+{
+    QImage image(StudioDesign::blankBaseWidth, StudioDesign::blankBaseHeight, QImage::Format_RGB32);
+    if (!image.isNull()) {
+        image.fill(Qt::black);
+    }
+    return image;
+}
+
+} // namespace Internal
+
+bool StudioDesign::hasNativeBackground() const
+{
+    for (const QString &key : {QStringLiteral("topbar"), Internal::libraryKey}) {
+        const QString path = m_slotImagePaths.value(key);
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+ExportCheck StudioDesign::checkExport()
+{
+    ExportCheck check;
+    if (m_photoImage.isNull() && Internal::blankBase().isNull()) {
+        check.stop = StudioTexts::missingBase();
+        return check;
+    }
+    m_skinName = cleanedSkinName();
+    check.skinNameChanged = true;
+
+    const bool native = hasNativeBackground();
+    if (m_regions.isEmpty()) {
+        if (m_bgOpacity < 0.02 && !native) {
+            check.stop = StudioTexts::nothingToShow();
+        } else if (!native) {
+            check.question = Question{StudioTexts::backgroundOnlyTitle(),
+                                      StudioTexts::backgroundOnlyText(m_bgOpacity),
+                                      {StudioTexts::continueExport(), StudioTexts::cancel()}};
+        }
+    } else if (m_regions.size() > Exporter::engineMaxRegions) {
+        check.question = Question{StudioTexts::tooManyRegionsTitle(),
+                                  StudioTexts::tooManyRegionsText(m_regions.size()),
+                                  {StudioTexts::tooManyRegionsContinue(), StudioTexts::cancel()}};
+    }
+    return check;
+}
+
+ExportJob StudioDesign::prepareExport() const
+{
+    ExportJob job;
+    ExportRequest &request = job.request;
+    request.image = m_photoImage.isNull() ? Internal::blankBase() : m_photoImage;
+    request.transform = m_photoTransform;
+    request.regions = m_regions;
+    request.backgroundOpacity = m_bgOpacity;
+    request.fontColor = m_fontColor;
+
+    job.skippedIcons = resolvedIcons().skipped;
+
+    const QString library = m_slotImagePaths.value(Internal::libraryKey);
+    if (!library.isEmpty()) {
+        const QFileInfo info(library);
+        if (info.isDir() || isMovingPicture(library)) {
+            if (info.isReadable()) {
+                request.slotMediaPaths.insert(Internal::libraryKey, library);
+            } else {
+                job.notes.append(StudioTexts::movingLibraryUnreadable(library));
+            }
+        } else if (const QImage still = Exporter::loadCGImage(library); !still.isNull()) {
+            request.slotImages.insert(Internal::libraryKey, still);
+        } else {
+            job.notes.append(StudioTexts::stillLibraryUnreadable());
+        }
+    }
+
+    request.slotOpacity = m_slotOpacities;
+    request.slotMid = m_slotMid;
+    request.slotLibrary = m_slotLibrary;
+    request.libraryScale = m_libraryTransform.scale;
+    request.libraryOffsetX = m_libraryTransform.offsetX;
+    request.libraryOffsetY = m_libraryTransform.offsetY;
+    request.skinName = cleanedSkinName();
+    request.exportRoot = m_exportRoot;
+    job.slotID = m_currentSlotID;
+    return job;
+}
+
+StudioResult StudioDesign::finishExport(const ExportJob &job, const ExportResult &result)
+{
+    QStringList notes = result.warnings;
+    for (const QString &name : job.skippedIcons) {
+        notes.append(QStringLiteral("跳过 ") + name);
+    }
+    notes.append(job.notes);
+    QString report = StudioTexts::exportReport(result.dir, result.regionCount, result.canvasPixels.width(),
+                                               result.canvasPixels.height(), result.iconCount, notes);
+
+    SkinSlots::setDefaultSkinName(job.request.skinName);
+    SkinSlots::setActiveSlotID(job.slotID);
+    saveCurrentSlot(true);
+
+    report += StudioTexts::defaultSkinLine(SkinSlots::defaultSkinName().value_or(job.request.skinName));
+    return StudioResult::withStatus(report);
+}

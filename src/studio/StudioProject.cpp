@@ -1,0 +1,163 @@
+// The two mappings between the design and a project file.
+
+#include "studio/StudioDesign.h"
+
+#include "studio/CodePointOrder.h"
+#include "studio/StudioTexts.h"
+
+#include "model/RegionPalette.h"
+#include "model/SkinFontColor.h"
+#include "platform/AppPaths.h"
+#include "platform/Preferences.h"
+
+#include <QFileInfo>
+
+namespace Internal {
+
+ProjectRegion projectRegion(const SkinRegion &region)
+{
+    ProjectRegion stored;
+    stored.name = region.key;
+    stored.x = region.x;
+    stored.y = region.y;
+    stored.w = region.w;
+    stored.h = region.h;
+    stored.opacity = region.opacity;
+    stored.isCircle = region.isCircle;
+    stored.locked = region.locked;
+    stored.imagePath = region.imagePath;
+    stored.imageScale = region.imageScale;
+    stored.imageOffsetX = region.imageOffsetX;
+    stored.imageOffsetY = region.imageOffsetY;
+    return stored;
+}
+
+// The region of a document entry; nothing for a "deck" region, which the editor never keeps.
+std::optional<SkinRegion> designRegion(const ProjectRegion &stored, int index)
+{
+    SkinRegion region;
+    region.key = SkinRegion::sanitizeKey(stored.name);
+    if (region.key.toLower().contains(QLatin1String("deck"))) {
+        return std::nullopt;
+    }
+    region.title = SkinRegion::knownTitle(region.key).value_or(region.key);
+    region.color = paletteColor(index);
+    region.x = stored.x;
+    region.y = stored.y;
+    region.w = stored.w;
+    region.h = stored.h;
+    region.opacity = stored.opacity;
+    region.isCircle = stored.isCircle.value_or(false);
+    region.locked = stored.locked.value_or(false);
+    region.imagePath = stored.imagePath;
+    region.imageScale = SkinRegion::clampedImageScale(stored.imageScale.value_or(1));
+    region.imageOffsetX = SkinRegion::clampedImageOffset(stored.imageOffsetX.value_or(0));
+    region.imageOffsetY = SkinRegion::clampedImageOffset(stored.imageOffsetY.value_or(0));
+    return region;
+}
+
+PhotoTransform clampedTransform(const std::optional<double> &scale, const std::optional<double> &offsetX,
+                                const std::optional<double> &offsetY)
+{
+    PhotoTransform transform;
+    transform.scale = PhotoTransform::clampedScale(scale.value_or(1));
+    transform.offsetX = PhotoTransform::clampedOffset(offsetX.value_or(0));
+    transform.offsetY = PhotoTransform::clampedOffset(offsetY.value_or(0));
+    return transform;
+}
+
+} // namespace Internal
+
+ProjectFile StudioDesign::snapshotProject() const
+{
+    ProjectFile project;
+    project.skinName = cleanedSkinName();
+    project.photoPath = m_photoPath.value_or(QString());
+    project.backgroundOpacity = m_bgOpacity;
+    for (const SkinRegion &region : m_regions) {
+        project.regions.append(Internal::projectRegion(region));
+    }
+    project.fontColor = SkinFontColor::hex(m_fontColor);
+    project.exportDir = m_exportRoot;
+
+    QList<ProjectIcon> icons;
+    for (const QString &name : CodePointOrder::sorted(m_iconReplacements.keys())) {
+        icons.append({name, m_iconReplacements.value(name)});
+    }
+    project.icons = icons;
+
+    project.photoScale = m_photoTransform.scale;
+    project.photoOffsetX = m_photoTransform.offsetX;
+    project.photoOffsetY = m_photoTransform.offsetY;
+    project.libraryImageScale = m_libraryTransform.scale;
+    project.libraryImageOffsetX = m_libraryTransform.offsetX;
+    project.libraryImageOffsetY = m_libraryTransform.offsetY;
+    project.slotImages = m_slotImagePaths;
+    project.slotOpacity = m_slotOpacities;
+    project.slotMid = m_slotMid;
+    project.slotLibrary = m_slotLibrary;
+    return project;
+}
+
+StudioResult StudioDesign::applyProject(const ProjectFile &project, bool quietMissingPhoto)
+{
+    StudioResult result = StudioResult::refreshing(Refresh::Full);
+    result.skinNameChanged = true;
+
+    m_skinName = project.skinName;
+    m_bgOpacity = project.backgroundOpacity;
+    m_fontColor = SkinFontColor::color(project.fontColor);
+    m_slotImagePaths = project.slotImages.value_or(QMap<QString, QString>());
+    m_slotOpacities = defaultSlotOpacities();
+    if (project.slotOpacity) {
+        for (auto it = project.slotOpacity->cbegin(); it != project.slotOpacity->cend(); ++it) {
+            m_slotOpacities.insert(it.key(), it.value());
+        }
+    }
+    m_slotMid = project.slotMid.value_or(0.42);
+    m_slotLibrary = project.slotLibrary.value_or(0.64);
+    m_photoTransform =
+        Internal::clampedTransform(project.photoScale, project.photoOffsetX, project.photoOffsetY);
+    m_libraryTransform = Internal::clampedTransform(project.libraryImageScale, project.libraryImageOffsetX,
+                                                    project.libraryImageOffsetY);
+
+    QList<SkinRegion> regions;
+    for (int i = 0; i < project.regions.size(); ++i) {
+        if (std::optional<SkinRegion> region = Internal::designRegion(project.regions.at(i), i)) {
+            regions.append(*region);
+        }
+    }
+    m_regions = regions;
+
+    if (project.exportDir && !project.exportDir->isEmpty()) {
+        Preferences::setText(AppPaths::keyExportRoot, *project.exportDir);
+        reloadExportRoot();
+        result.exportRootChanged = true;
+    }
+
+    m_iconReplacements.clear();
+    for (const ProjectIcon &icon : project.icons.value_or(QList<ProjectIcon>())) {
+        if (QFileInfo(icon.source).isFile()) {
+            m_iconReplacements.insert(icon.templateName, icon.source);
+        }
+    }
+    reloadIconTemplates();
+
+    const QString &photoPath = project.photoPath;
+    if (!photoPath.isEmpty() && QFileInfo::exists(photoPath)) {
+        const StudioResult loaded = loadPhoto(photoPath);
+        if (loaded.alert) {
+            // The previous design's photo must not survive into this one.
+            clearPhoto();
+            result.alert = loaded.alert;
+        }
+    } else {
+        if (!photoPath.isEmpty() && !quietMissingPhoto) {
+            result.alert = StudioTexts::missingPhoto(photoPath);
+        }
+        clearPhoto();
+    }
+
+    m_selectedIndex = m_regions.isEmpty() ? -1 : 0;
+    return result;
+}

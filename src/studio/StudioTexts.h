@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Alert.h"
+
+#include <QString>
+#include <QStringList>
+
+// The status texts, alerts and questions of the studio's operations, built from their fixed
+// pieces and the names and numbers they mention.
+namespace StudioTexts {
+
+// Regions
+QString regionAdded(const QString &key);
+QString nothingToDelete();
+QString deleteLocked();
+QString regionDeleted(const QString &key, bool noneLeft);
+QString regionLocked(const QString &key, bool locked);
+QString regionImageSet(const QString &key, const QString &fileName);
+QString regionImageCleared(const QString &key);
+
+// Pictures
+Alert unreadablePicture(const QString &fileName);
+Alert movingPictureTooLarge();
+QString slotMovingLoaded(const QString &fileName);
+QString slotStillLoaded(const QString &key, const QString &fileName);
+QString slotImageCleared(const QString &key);
+QString libraryTransformReset();
+QString canvasFitted();
+
+// Projects, skin directories and slots
+Alert missingPhoto(const QString &path);
+QString iconTemplateGone(const QString &name);
+QString iconFormatUnsupported(const QString &name, qint64 fmt);
+QString iconSourceUnreadable(const QString &name);
+QString slotLoaded(const QString &name, qsizetype regionCount);
+Alert slotSaveFailed(const QString &description);
+QString exportDirChosen(const QString &path);
+
+// Export
+Alert missingBase();
+Alert nothingToShow();
+QString backgroundOnlyTitle();
+QString backgroundOnlyText(double backgroundOpacity);
+QString tooManyRegionsTitle();
+QString tooManyRegionsText(qsizetype regionCount);
+QString tooManyRegionsContinue();
+QString continueExport();
+QString cancel();
+QString movingLibraryUnreadable(const QString &path);
+QString stillLibraryUnreadable();
+QString exportReport(const QString &dir, int regionCount, int canvasWidth, int canvasHeight,
+                     int iconCount, const QStringList &notes);
+QString defaultSkinLine(const QString &name);
+QString skinSaved(const QString &name);
+Alert exportFailed(const QString &message);
+
+} // namespace StudioTexts

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "model/PhotoTransform.h"
+#include "model/SkinRegion.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class CanvasViewDelegate;
+class QNativeGestureEvent;
+
+// The interactive model of the Serato main window: the whole-window photo with its crop, the
+// track-library picture in its band and every region as a tinted shape with a label and a
+// resize handle. It holds a display copy of the regions; every user change is reported to the
+// delegate, which owns the design.
+class CanvasView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class DragMode { None, Move, Resize, Pan };
+
+    explicit CanvasView(QWidget *parent = nullptr);
+    ~CanvasView() override;
+
+    static constexpr double zoomMin = 0.25;
+    static constexpr double zoomMax = 4;
+    static constexpr double margin = 24;
+    static constexpr double minInnerSize = 40;
+    static constexpr double zoomThreshold = 0.0005;
+    static constexpr double panKeepInside = 40;
+    static constexpr double handleSize = 12;
+    static constexpr double handleHitGrow = 6;
+    static constexpr double minRegionSize = 0.02;
+    static constexpr double wheelBase = 1.6;
+    static constexpr int previewWidthMin = 64;
+    static constexpr int previewWidthMax = 3024;
+
+    CanvasViewDelegate *delegate() const;
+    void setDelegate(CanvasViewDelegate *delegate);
+
+    const QList<SkinRegion> &regions() const { return m_regions; }
+    void setRegions(const QList<SkinRegion> &regions); // redraws
+    int selectedIndex() const { return m_selectedIndex; }
+    void setSelectedIndex(int index); // does not redraw
+    bool isEditable() const { return m_editable; }
+    void setEditable(bool editable);
+
+    PhotoTransform transform() const { return m_transform; }
+    void setTransform(const PhotoTransform &transform);
+    // A null image means no photo. photoVersion() changes whenever a different image is set.
+    QImage photo() const { return m_photo; }
+    void setPhoto(const QImage &photo);
+    int photoVersion() const { return m_photoVersion; }
+
+    double libraryScale() const { return m_libraryScale; }
+    void setLibraryScale(double scale);
+    double libraryOffsetX() const { return m_libraryOffsetX; }
+    void setLibraryOffsetX(double offset);
+    double libraryOffsetY() const { return m_libraryOffsetY; }
+    void setLibraryOffsetY(double offset);
+    double libraryTop() const { return m_libraryTop; }
+    void setLibraryTop(double top);
+    // A null image means no library picture.
+    QImage libraryImage() const { return m_libraryImage; }
+    void setLibraryImage(const QImage &image);
+    // Where the owner loaded libraryImage() from; the canvas only keeps it.
+    std::optional<QString> libraryPreviewPath() const { return m_libraryPreviewPath; }
+    void setLibraryPreviewPath(const std::optional<QString> &path) { m_libraryPreviewPath = path; }
+
+    double zoom() const { return m_zoom; }
+    int zoomPercent() const;
+    // Zooms about a view point (the view centre without one), keeping the canvas point under it.
+    void setZoom(double zoom, std::optional<QPointF> anchor = std::nullopt);
+    // Zoom 1, no pan, redraw, canvasDidChangeZoom.
+    void fitToWindow();
+    QPointF panOffset() const { return m_panOffset; }
+
+    DragMode dragMode() const { return m_dragMode; }
+    int dragIndex() const { return m_dragIndex; }
+    QPointF lastPoint() const { return m_lastPoint; }
+    bool spaceHeld() const { return m_spaceHeld; }
+
+    // Key and picture of the last photo rendering (at screen density).
+    QString cacheKey() const { return m_cacheKey; }
+    QImage cachedPreview() const { return m_cachedPreview; }
+
+    // Where the design canvas lies in the view, after zoom and pan.
+    QRectF canvasRect() const;
+    using QWidget::rect;
+    // A region's rectangle in view coordinates, and its resize handle.
+    QRectF rect(const SkinRegion &region) const;
+    QRectF handleRect(const SkinRegion &region) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    QRectF innerArea() const;
+    double fitScale() const;
+    QRectF canvasRectFor(double zoom, const QPointF &pan) const;
+    void clampPan();
+    void panBy(const QPointF &point);
+    void dragRegionTo(const QPointF &point);
+    void leftMouseDown(const QPointF &point);
+    void buttonPanDown(const QPointF &point);
+    void nativeGesture(QNativeGestureEvent *event);
+    void updateCursor();
+    void notifySelect(int index);
+    void notifyChangeRegion(int index);
+    void notifyChangeZoom();
+    bool hasDelegate() const;
+
+    // Drawing steps (CanvasViewPaint.cpp).
+    double backingScale(const QPainter &painter) const;
+    void drawPhoto(QPainter &painter, const QRectF &canvas, double scale);
+    void drawLibrary(QPainter &painter, const QRectF &canvas, double scale);
+    void drawRegion(QPainter &painter, int index, double scale,
+                    QHash<qint64, QPixmap> &usedLayers);
+    void drawHint(QPainter &painter, const QRectF &canvas);
+
+    CanvasViewDelegate *m_delegate = nullptr;
+    QPointer<QObject> m_delegateObject;
+    bool m_delegateIsObject = false;
+
+    QList<SkinRegion> m_regions;
+    int m_selectedIndex = 0;
+    bool m_editable = true;
+    PhotoTransform m_transform;
+    QImage m_photo;
+    double m_libraryScale = 1;
+    double m_libraryOffsetX = 0;
+    double m_libraryOffsetY = 0;
+    double m_libraryTop = 0.64;
+    QImage m_libraryImage;
+    std::optional<QString> m_libraryPreviewPath;
+    double m_zoom = 1;
+    DragMode m_dragMode = DragMode::None;
+    int m_dragIndex = -1;
+    QPointF m_lastPoint;
+    QPointF m_panOffset;
+    bool m_spaceHeld = false;
+    bool m_buttonPan = false;
+    int m_photoVersion = 0;
+    QString m_cacheKey;
+    QImage m_cachedPreview;
+
+    // Drawing caches: the photo preview in a form the screen draws fastest, the library band
+    // rendered at device size, and the region layers of the last frame.
+    QPixmap m_previewPixmap;
+    qint64 m_previewPixmapSource = 0;
+    QString m_libraryKey;
+    QPixmap m_libraryPixmap;
+    QHash<qint64, QPixmap> m_layerPixmaps;
+};

@@ -1,0 +1,128 @@
+#include "ui/views/SkinCardView.h"
+
+#include "ui/views/Theme.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+namespace Internal {
+
+// Draws text with the top of its line box at `topLeft`.
+void drawTextAt(QPainter &painter, const QPointF &topLeft, const QString &text, const QFont &font,
+                const QColor &color)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetricsF(font).ascent()), text);
+}
+
+// A linear gradient across `rect` at `degrees` from the positive x axis, measured in the card's
+// own top-left-origin coordinates, spanning the rectangle from corner to corner.
+QLinearGradient angledGradient(const QRectF &rect, double degrees, const QColor &from,
+                               const QColor &to)
+{
+    const double radians = degrees * std::numbers::pi / 180;
+    const double dx = std::cos(radians);
+    const double dy = std::sin(radians);
+    const double half = (std::abs(dx) * rect.width() + std::abs(dy) * rect.height()) / 2;
+    const QPointF centre = rect.center();
+    QLinearGradient gradient(centre - QPointF(dx, dy) * half, centre + QPointF(dx, dy) * half);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    return gradient;
+}
+
+} // namespace Internal
+} // namespace
+
+SkinCardView::SkinCardView(const QString &slotID, QWidget *parent)
+    : QWidget(parent)
+    , m_slotID(slotID)
+    , m_thumbColors(Theme::line, Theme::line)
+{
+    resize(cardWidth, cardHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void SkinCardView::setActive(bool active)
+{
+    m_active = active;
+    update();
+}
+
+void SkinCardView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+
+    const QRectF cardRect = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath card;
+    card.addRoundedRect(cardRect, 10, 10);
+    painter.fillPath(card, m_active ? Theme::cardActive
+                                    : (m_hovering ? Theme::cardHover : Theme::card));
+    painter.strokePath(card, QPen(m_active ? Theme::accent : Theme::line, 1));
+
+    if (m_active) {
+        QPainterPath mark;
+        mark.addRoundedRect(QRectF(1, 12, 3, bounds.height() - 24), 1.5, 1.5);
+        painter.fillPath(mark, Theme::accentBright);
+    }
+
+    const QRectF thumb(12, (bounds.height() - 32) / 2, 32, 32);
+    QPainterPath thumbPath;
+    thumbPath.addRoundedRect(thumb, 8, 8);
+    painter.fillPath(thumbPath, Internal::angledGradient(thumb, -50, m_thumbColors.first,
+                                                         m_thumbColors.second));
+    painter.strokePath(thumbPath, QPen(Theme::line, Theme::hairline));
+
+    Internal::drawTextAt(painter, QPointF(54, 11), m_title, Theme::font(13, QFont::Medium),
+                         m_active ? Theme::text : Theme::textDim);
+    Internal::drawTextAt(painter, QPointF(54, 31), m_subtitle, Theme::font(11),
+                         m_active ? Theme::accentBright : Theme::textFaint);
+
+    if (m_badge && !m_badge->isEmpty()) {
+        const QFont badgeFont = Theme::font(9.5, QFont::DemiBold);
+        const double w = QFontMetricsF(badgeFont).horizontalAdvance(*m_badge);
+        const QRectF pill(bounds.width() - w - 18, 10, w + 10, 16);
+        QPainterPath pillPath;
+        pillPath.addRoundedRect(pill, 8, 8);
+        painter.fillPath(pillPath, Theme::accentBright);
+        Internal::drawTextAt(painter, QPointF(pill.x() + 5, pill.y() + 2.5), *m_badge, badgeFont,
+                             Theme::onAccent);
+    }
+}
+
+void SkinCardView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    emit selected();
+}
+
+void SkinCardView::enterEvent(QEnterEvent *event)
+{
+    m_hovering = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SkinCardView::leaveEvent(QEvent *event)
+{
+    m_hovering = false;
+    update();
+    QWidget::leaveEvent(event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+// A selectable card of the skin library: a thumbnail, two lines of text and an optional badge.
+// A left mouse press emits selected(); the card never changes its own state.
+class SkinCardView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SkinCardView(const QString &slotID, QWidget *parent = nullptr);
+
+    QString slotID() const { return m_slotID; }
+
+    // Setting the texts, the badge or the colours does not redraw; the owner calls update().
+    QString title() const { return m_title; }
+    void setTitle(const QString &title) { m_title = title; }
+    QString subtitle() const { return m_subtitle; }
+    void setSubtitle(const QString &subtitle) { m_subtitle = subtitle; }
+    std::optional<QString> badge() const { return m_badge; }
+    void setBadge(const std::optional<QString> &badge) { m_badge = badge; }
+    std::pair<QColor, QColor> thumbColors() const { return m_thumbColors; }
+    void setThumbColors(const std::pair<QColor, QColor> &colors) { m_thumbColors = colors; }
+
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+
+    bool hovering() const { return m_hovering; }
+
+    QSize sizeHint() const override { return QSize(cardWidth, cardHeight); }
+
+    static constexpr int cardWidth = 178;
+    static constexpr int cardHeight = 56;
+
+signals:
+    void selected();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QString m_slotID;
+    QString m_title;
+    QString m_subtitle;
+    std::optional<QString> m_badge;
+    std::pair<QColor, QColor> m_thumbColors;
+    bool m_active = false;
+    bool m_hovering = false;
+};

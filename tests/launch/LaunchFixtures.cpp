@@ -1,0 +1,185 @@
+#include "LaunchFixtures.h"
+
+#include "TempHome.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <plist/plist.h>
+
+#include <cstdlib>
+
+QByteArray infoPlist(const std::optional<QString> &version, PlistFormat format)
+{
+    plist_t dict = plist_new_dict();
+    plist_dict_set_item(dict, "CFBundleName", plist_new_string("Serato DJ Pro"));
+    if (version) {
+        plist_dict_set_item(dict, "CFBundleShortVersionString",
+                            plist_new_string(version->toUtf8().constData()));
+    }
+    char *data = nullptr;
+    uint32_t length = 0;
+    if (format == PlistFormat::Xml) {
+        plist_to_xml(dict, &data, &length);
+    } else {
+        plist_to_bin(dict, &data, &length);
+    }
+    const QByteArray bytes(data, qsizetype(length));
+    free(data);
+    plist_free(dict);
+    return bytes;
+}
+
+void writeScript(const QString &path, const QByteArray &body, bool executable)
+{
+    writeTestFile(path, body);
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (executable) {
+        permissions |= QFile::ExeOwner;
+    }
+    QFile::setPermissions(path, permissions);
+}
+
+QString makeBundle(const QString &applicationsDir, const QString &name,
+                   const std::optional<QString> &version, PlistFormat format)
+{
+    const QString bundle = applicationsDir + QLatin1Char('/') + name;
+    QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
+    if (version) {
+        writeTestFile(bundle + QStringLiteral("/Contents/Info.plist"), infoPlist(version, format));
+    }
+    writeScript(bundle + QStringLiteral("/Contents/MacOS/Serato DJ Pro"), "#!/bin/sh\nexit 0\n");
+    return bundle;
+}
+
+namespace {
+
+// The header every fake shares: logs the call, one line per argument, ended by a line "<end>".
+QByteArray logHeader(const QString &tool, const QString &log)
+{
+    return "#!/bin/sh\n"
+           "{ printf '%s\\n' '" +
+           tool.toUtf8() + "'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo '<end>'; } >> '" +
+           log.toUtf8() + "'\n";
+}
+
+} // namespace
+
+FakeTools::FakeTools()
+{
+    const QString log = path(QStringLiteral("calls.log"));
+    const QByteArray counter = path(QStringLiteral("running")).toUtf8();
+    const QByteArray afterKill = path(QStringLiteral("afterkill")).toUtf8();
+    writeTestFile(log, {});
+    setRunning(QStringLiteral("0"));
+    setAfterKill(QStringLiteral("0"));
+    setOpenStatus(0);
+
+    writeScript(path(QStringLiteral("launchctl")), logHeader(QStringLiteral("launchctl"), log));
+    writeScript(path(QStringLiteral("pkill")),
+                logHeader(QStringLiteral("pkill"), log) + "if [ \"$1\" = -KILL ]; then cp '" +
+                    afterKill + "' '" + counter + "'; fi\nexit 1\n");
+    writeScript(path(QStringLiteral("pgrep")),
+                logHeader(QStringLiteral("pgrep"), log) + "n=$(cat '" + counter +
+                    "')\n"
+                    "if [ \"$n\" = forever ]; then exit 0; fi\n"
+                    "if [ \"$n\" -gt 0 ]; then echo $((n - 1)) > '" +
+                    counter + "'; exit 0; fi\nexit 1\n");
+    const QByteArray block = path(QStringLiteral("open.block")).toUtf8();
+    const QByteArray release = path(QStringLiteral("open.release")).toUtf8();
+    const QByteArray done = path(QStringLiteral("open.done")).toUtf8();
+    writeScript(path(QStringLiteral("open")),
+                logHeader(QStringLiteral("open"), log) + "if [ -e '" + block +
+                    "' ]; then i=0; while [ ! -e '" + release +
+                    "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done; fi\n"
+                    "touch '" + done + "'\nexit $(cat '" +
+                    path(QStringLiteral("open.status")).toUtf8() + "')\n");
+    QDir().mkpath(path(QStringLiteral("Applications")));
+}
+
+LaunchEnvironment FakeTools::environment() const
+{
+    LaunchEnvironment environment;
+    environment.applicationsDir = path(QStringLiteral("Applications"));
+    environment.launchctl = path(QStringLiteral("launchctl"));
+    environment.pkill = path(QStringLiteral("pkill"));
+    environment.pgrep = path(QStringLiteral("pgrep"));
+    environment.open = path(QStringLiteral("open"));
+    environment.stopTimeout = std::chrono::milliseconds(10000);
+    environment.pollInterval = std::chrono::milliseconds(1);
+    environment.killSettleTimeout = std::chrono::milliseconds(10000);
+    return environment;
+}
+
+void FakeTools::setRunning(const QString &answers)
+{
+    writeTestFile(path(QStringLiteral("running")), answers.toUtf8() + '\n');
+}
+
+void FakeTools::setAfterKill(const QString &answers)
+{
+    writeTestFile(path(QStringLiteral("afterkill")), answers.toUtf8() + '\n');
+}
+
+void FakeTools::setOpenStatus(int status)
+{
+    writeTestFile(path(QStringLiteral("open.status")), QByteArray::number(status) + '\n');
+}
+
+void FakeTools::blockOpen()
+{
+    writeTestFile(path(QStringLiteral("open.block")), {});
+}
+
+void FakeTools::release()
+{
+    writeTestFile(path(QStringLiteral("open.release")), {});
+}
+
+bool FakeTools::openDone() const
+{
+    return QFileInfo::exists(path(QStringLiteral("open.done")));
+}
+
+bool FakeTools::waitForOpenDone() const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!openDone() && timer.elapsed() < 10000) {
+        QThread::msleep(10);
+    }
+    return openDone();
+}
+
+QList<QStringList> FakeTools::calls() const
+{
+    QFile file(path(QStringLiteral("calls.log")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QList<QStringList> result;
+    QStringList current;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line == QLatin1String("<end>")) {
+            result.append(current);
+            current.clear();
+        } else if (!line.isEmpty() || !current.isEmpty()) {
+            current.append(line);
+        }
+    }
+    return result;
+}
+
+QList<QStringList> FakeTools::calls(const QString &tool) const
+{
+    QList<QStringList> result;
+    for (const QStringList &call : calls()) {
+        if (call.first() == tool) {
+            result.append(call);
+        }
+    }
+    return result;
+}

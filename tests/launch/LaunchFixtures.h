@@ -1,0 +1,61 @@
+#pragma once
+
+#include "launch/LaunchEnvironment.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// Property lists made with libplist: a top-level dictionary with CFBundleName and, when given,
+// CFBundleShortVersionString.
+enum class PlistFormat { Xml, Binary };
+QByteArray infoPlist(const std::optional<QString> &version, PlistFormat format);
+
+// An executable shell script (or a plain file when executable is false).
+void writeScript(const QString &path, const QByteArray &body, bool executable = true);
+
+// applicationsDir/<name> with Contents/Info.plist holding version (no Info.plist for nothing)
+// and an executable Contents/MacOS/Serato DJ Pro. Returns the bundle path.
+QString makeBundle(const QString &applicationsDir, const QString &name,
+                   const std::optional<QString> &version, PlistFormat format = PlistFormat::Xml);
+
+// Stand-ins for launchctl, pkill, pgrep and open in a temporary folder. Every call appends the
+// tool's name and its arguments, one per line, to a shared log.
+//
+// The simulated Serato: pgrep answers "running" (status 0) while a counter of remaining
+// "running" answers is above zero, or always when it is "forever". pkill -KILL sets the counter
+// to the value chosen by afterKill. open exits with the chosen status; a blocked open waits for
+// release() before it exits.
+class FakeTools
+{
+public:
+    FakeTools();
+
+    QString dir() const { return m_dir.path(); }
+    // An environment with the four fakes, an applications folder inside dir() and timings that
+    // let a stop finish as soon as the fake processes are gone.
+    LaunchEnvironment environment() const;
+
+    void setRunning(const QString &answers);  // a number of calls, or "forever"
+    void setAfterKill(const QString &answers); // the same, for the moment after KILL
+    void setOpenStatus(int status);
+    void blockOpen();
+    void release();
+    // True once a blocked open has been released and has exited; waits up to a few seconds.
+    bool waitForOpenDone() const;
+    bool openDone() const;
+
+    // Each call: the tool's name, then its arguments.
+    QList<QStringList> calls() const;
+    // Just the calls of one tool.
+    QList<QStringList> calls(const QString &tool) const;
+
+private:
+    QString path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }
+
+    QTemporaryDir m_dir;
+};

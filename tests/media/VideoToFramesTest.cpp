@@ -1,0 +1,343 @@
+#include "media/VideoToFrames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Short clips made once per run with the ffmpeg command.
+class Clips
+{
+public:
+    // The clip made by `ffmpeg <args> <name>` in the clip folder; empty (and a test failure)
+    // when the command fails.
+    QString get(const QString &name, const QStringList &args)
+    {
+        const auto known = m_paths.find(name);
+        if (known != m_paths.end()) {
+            return known->second;
+        }
+        const QString path = m_dir.filePath(name);
+        if (!run(QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
+                 args + QStringList{path})) {
+            return QString();
+        }
+        m_paths[name] = path;
+        return path;
+    }
+
+    // A copy of `source` tagged as turned by 90 degrees (display-matrix side data, no re-encode).
+    QString rotated(const QString &name, const QString &source)
+    {
+        return get(name,
+                   {QStringLiteral("-i"), source, QStringLiteral("-c"), QStringLiteral("copy"),
+                    QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90")});
+    }
+
+    QString dir() const { return m_dir.path(); }
+
+private:
+    static bool run(const QStringList &args)
+    {
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), args);
+        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
+            ffmpeg.exitCode() != 0) {
+            ADD_FAILURE() << "ffmpeg " << args.join(QLatin1Char(' ')).toStdString() << ": "
+                          << ffmpeg.readAllStandardError().toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir m_dir;
+    std::map<QString, QString> m_paths;
+};
+
+QStringList lavfi(const QString &graph, const QStringList &more = {})
+{
+    return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph} +
+           more +
+           QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
+                       QStringLiteral("2")};
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                          : QStringLiteral("<none>");
+}
+
+QStringList frameNames(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList numbered(std::initializer_list<int> numbers)
+{
+    QStringList names;
+    for (int n : numbers) {
+        names.append(QString::asprintf("f%04d.jpg", n));
+    }
+    return names;
+}
+
+// The column where the clip's bright bar stands (see barClip): twice the source frame number.
+int barColumn(const QImage &image)
+{
+    const int y = image.height() / 2;
+    int best = 0;
+    int bestValue = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        const int value = qGray(image.pixel(x, y));
+        if (value > bestValue) {
+            best = x;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+class VideoToFramesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { s_clips = std::make_unique<Clips>(); }
+    static void TearDownTestSuite() { s_clips.reset(); }
+
+    // 2 s at 30 frames per second, 128 × 32: a bright bar two pixels wide stands at column
+    // 2 × (frame number), so each extracted JPEG tells which source frame it came from.
+    static QString barClip()
+    {
+        return s_clips->get(
+            QStringLiteral("bar.mp4"),
+            lavfi(QStringLiteral("nullsrc=s=128x32:r=30,"
+                                 "geq=lum='if(eq(trunc(X/2),N),235,16)':cb=128:cr=128"),
+                  {QStringLiteral("-t"), QStringLiteral("2")}));
+    }
+    static QString testClip(const QString &name, const QString &size, int rate,
+                            const QString &seconds)
+    {
+        return s_clips->get(name,
+                            lavfi(QStringLiteral("testsrc=size=%1:rate=%2").arg(size).arg(rate),
+                                  {QStringLiteral("-t"), seconds}));
+    }
+    // 0.5 s, 320 × 240, red left half and blue right half, tagged as rotated.
+    static QString rotatedClip()
+    {
+        const QString plain =
+            s_clips->get(QStringLiteral("halves.mp4"),
+                         lavfi(QStringLiteral("color=c=red:s=160x240:r=10:d=0.5,"
+                                              "pad=w=320:h=240:x=0:y=0:color=blue")));
+        return plain.isEmpty() ? plain : s_clips->rotated(QStringLiteral("rotated.mp4"), plain);
+    }
+
+    QString framesDir() const { return m_out.filePath(QStringLiteral("skin/bg_library_frames")); }
+    QString fpsFile() const { return m_out.filePath(QStringLiteral("skin/bg_library.fps")); }
+    QImage frame(int number) const
+    {
+        return QImage(framesDir() + QString::asprintf("/f%04d.jpg", number));
+    }
+
+    static std::unique_ptr<Clips> s_clips;
+    QTemporaryDir m_out;
+};
+
+std::unique_ptr<Clips> VideoToFramesTest::s_clips;
+
+TEST_F(VideoToFramesTest, TwoSecondsGiveTwentyFramesAtTenthsOfASecond)
+{
+    const QString clip = barClip();
+    ASSERT_FALSE(clip.isEmpty());
+    EXPECT_EQ(VideoToFrames::convert(clip, framesDir()), 20);
+
+    QStringList expected;
+    for (int i = 1; i <= 20; ++i) {
+        expected.append(QString::asprintf("f%04d.jpg", i));
+    }
+    EXPECT_EQ(frameNames(framesDir()), expected);
+    EXPECT_EQ(readText(fpsFile()), QStringLiteral("10.000\n"));
+    // Frame i + 1 is taken at i × 0.1 s, which is source frame 3 × i.
+    for (int i = 0; i < 20; ++i) {
+        const QImage image = frame(i + 1);
+        ASSERT_EQ(image.size(), QSize(128, 32)) << i;
+        EXPECT_EQ(barColumn(image) / 2, 3 * i) << "frame " << i + 1;
+    }
+}
+
+TEST_F(VideoToFramesTest, FrameCountIsCappedAndTheRateFollowsThePlannedCount)
+{
+    const QString clip =
+        testClip(QStringLiteral("six.mp4"), QStringLiteral("64x48"), 30, QStringLiteral("6"));
+    ASSERT_FALSE(clip.isEmpty());
+    EXPECT_EQ(VideoToFrames::convert(clip, framesDir(), 900, 10, 30), 30);
+    EXPECT_EQ(frameNames(framesDir()).size(), 30);
+    EXPECT_EQ(frameNames(framesDir()).last(), QStringLiteral("f0030.jpg"));
+    EXPECT_EQ(readText(fpsFile()), QStringLiteral("5.000\n"));
+}
+
+TEST_F(VideoToFramesTest, AVeryShortClipGivesOneFrame)
+{
+    const QString clip =
+        testClip(QStringLiteral("short.mp4"), QStringLiteral("64x48"), 50, QStringLiteral("0.06"));
+    ASSERT_FALSE(clip.isEmpty());
+    EXPECT_EQ(VideoToFrames::convert(clip, framesDir()), 1);
+    EXPECT_EQ(frameNames(framesDir()), numbered({1}));
+    EXPECT_EQ(readText(fpsFile()), QStringLiteral("16.667\n"));
+}
+
+TEST_F(VideoToFramesTest, TimesWithoutANearbyFrameLeaveGapsInTheNumbering)
+{
+    // Frames every 0.2 s sampled every 0.1 s: the odd times are 0.1 s from any frame.
+    const QString clip =
+        testClip(QStringLiteral("slow.mp4"), QStringLiteral("64x48"), 5, QStringLiteral("2"));
+    ASSERT_FALSE(clip.isEmpty());
+    EXPECT_EQ(VideoToFrames::convert(clip, framesDir()), 10);
+    EXPECT_EQ(frameNames(framesDir()), numbered({1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
+    EXPECT_EQ(readText(fpsFile()), QStringLiteral("10.000\n"));
+}
+
+TEST_F(VideoToFramesTest, FramesFitWithinMaxSideWithoutEnlarging)
+{
+    struct Case
+    {
+        const char *size;
+        QSize expected;
+    };
+    for (const Case &c : {Case{"1920x1080", QSize(900, 506)}, Case{"640x360", QSize(640, 360)}}) {
+        const QString size = QString::fromLatin1(c.size);
+        const QString clip =
+            testClip(size + QStringLiteral(".mp4"), size, 10, QStringLiteral("0.2"));
+        ASSERT_FALSE(clip.isEmpty());
+        EXPECT_EQ(VideoToFrames::convert(clip, framesDir()), 2) << c.size;
+        EXPECT_EQ(frame(1).size(), c.expected) << c.size;
+        EXPECT_EQ(frame(2).size(), c.expected) << c.size;
+    }
+}
+
+TEST_F(VideoToFramesTest, RotatedClipGivesUprightFrames)
+{
+    const QString clip = rotatedClip();
+    ASSERT_FALSE(clip.isEmpty());
+    ASSERT_EQ(VideoToFrames::convert(clip, framesDir()), 5);
+    // The tag turns the picture a quarter counterclockwise (as the ffmpeg command shows it):
+    // the red left half ends at the bottom.
+    const QImage first = frame(1);
+    ASSERT_EQ(first.size(), QSize(240, 320));
+    EXPECT_GT(qBlue(first.pixel(120, 40)), 200);
+    EXPECT_LT(qRed(first.pixel(120, 40)), 60);
+    EXPECT_GT(qRed(first.pixel(120, 280)), 200);
+    EXPECT_LT(qBlue(first.pixel(120, 280)), 60);
+
+    const QImage preview = VideoToFrames::frameAt(clip, 0, 1200);
+    ASSERT_EQ(preview.size(), QSize(240, 320));
+    EXPECT_GT(qBlue(preview.pixel(120, 40)), 200);
+    EXPECT_GT(qRed(preview.pixel(120, 280)), 200);
+}
+
+TEST_F(VideoToFramesTest, ASecondRunLeavesOnlyItsOwnFrames)
+{
+    const QString longer = barClip();
+    const QString shorter =
+        testClip(QStringLiteral("short.mp4"), QStringLiteral("64x48"), 50, QStringLiteral("0.06"));
+    ASSERT_FALSE(longer.isEmpty());
+    ASSERT_FALSE(shorter.isEmpty());
+    EXPECT_EQ(VideoToFrames::convert(longer, framesDir()), 20);
+    QFile stray(framesDir() + QStringLiteral("/.stray"));
+    ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+    stray.close();
+
+    EXPECT_EQ(VideoToFrames::convert(shorter, framesDir()), 1);
+    EXPECT_EQ(frameNames(framesDir()), numbered({1}));
+    EXPECT_EQ(readText(fpsFile()), QStringLiteral("16.667\n"));
+}
+
+TEST_F(VideoToFramesTest, UnreadableInputsThrowTheirCode)
+{
+    const QString tooShort = testClip(QStringLiteral("tooshort.mp4"), QStringLiteral("64x48"), 50,
+                                      QStringLiteral("0.04"));
+    const QString audioOnly =
+        s_clips->get(QStringLiteral("tone.m4a"),
+                     {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:duration=1")});
+    const QString text = s_clips->dir() + QStringLiteral("/notes.mp4");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is not a video\n");
+    file.close();
+    ASSERT_FALSE(tooShort.isEmpty());
+    ASSERT_FALSE(audioOnly.isEmpty());
+
+    struct Case
+    {
+        const char *label;
+        QString path;
+        int code;
+    };
+    const Case cases[] = {
+        {"0.04 s", tooShort, 1},
+        {"not a video", text, 1},
+        {"missing", s_clips->dir() + QStringLiteral("/missing.mp4"), 1},
+        {"no video stream", audioOnly, 2},
+    };
+    for (const Case &c : cases) {
+        try {
+            VideoToFrames::convert(c.path, framesDir());
+            ADD_FAILURE() << c.label << ": no error";
+        } catch (const VideoToFramesError &error) {
+            EXPECT_EQ(error.code(), c.code) << c.label;
+            EXPECT_EQ(error.message(),
+                      c.code == 1 ? QStringLiteral("读不到视频时长，文件可能损坏或格式不受支持")
+                                  : QStringLiteral("视频抽帧失败"))
+                << c.label;
+        }
+        EXPECT_TRUE(frameNames(framesDir()).isEmpty()) << c.label;
+    }
+}
+
+TEST_F(VideoToFramesTest, AnOutputFolderThatCannotBeMadeIsReported)
+{
+    const QString clip =
+        testClip(QStringLiteral("short.mp4"), QStringLiteral("64x48"), 50, QStringLiteral("0.06"));
+    QFile blocker(m_out.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        VideoToFrames::convert(clip, m_out.filePath(QStringLiteral("file/frames")));
+        FAIL() << "no error";
+    } catch (const VideoToFramesError &) {
+        FAIL() << "a folder failure is not a conversion code";
+    } catch (const OperationError &error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+}
+
+TEST_F(VideoToFramesTest, FrameAtTakesTheNearestFrameFitted)
+{
+    const QString bar = barClip();
+    const QString hd = testClip(QStringLiteral("1920x1080.mp4"), QStringLiteral("1920x1080"), 10,
+                                QStringLiteral("0.2"));
+    ASSERT_FALSE(bar.isEmpty());
+    ASSERT_FALSE(hd.isEmpty());
+
+    const QImage start = VideoToFrames::frameAt(bar, 0, 1200);
+    ASSERT_EQ(start.size(), QSize(128, 32));
+    EXPECT_EQ(barColumn(start) / 2, 0);
+    EXPECT_EQ(barColumn(VideoToFrames::frameAt(bar, 1.0, 1200)) / 2, 30);
+    EXPECT_EQ(barColumn(VideoToFrames::frameAt(bar, 1.48, 1200)) / 2,
+              44); // 1.467 s is nearer than 1.5 s
+
+    EXPECT_EQ(VideoToFrames::frameAt(hd, 0, 1200).size(), QSize(1200, 675));
+    EXPECT_TRUE(
+        VideoToFrames::frameAt(s_clips->dir() + QStringLiteral("/missing.mp4"), 0, 1200).isNull());
+}
