@@ -16,8 +16,9 @@ QImage photoLike(int width, int height)
             const double v = double(y) / height;
             const double smooth = 0.5 + 0.25 * std::sin(u * 7.1 + std::sin(v * 3.3) * 2) +
                                   0.15 * std::sin(v * 19.7 + u * 5.3) +
-                                  0.08 * std::sin((u + v) * 61.0);
-            const int noise = int(random.bounded(9)) - 4;
+                                  0.05 * std::sin((u + v) * 61.0) +
+                                  0.03 * std::sin(u * 311.0) * std::sin(v * 173.0);
+            const int noise = int(random.bounded(5)) - 2;
             const auto channel = [&](double gain, double shift) {
                 return std::clamp(int(255 * (smooth * gain + shift)) + noise, 0, 255);
             };

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <numeric>
+#include <filesystem>
 #include <vector>
 
 namespace Exporter {
@@ -65,22 +65,18 @@ public:
         }
     }
 
-    // The first input that deleting path would remove, or an empty text.
-    QString inputAt(const QString &path) const
+    // True when deleting path would remove an input.
+    bool holdsInput(const QString &path) const
     {
         const QString target = FileOps::canonical(path);
-        for (const QString &input : m_inputs) {
-            if (sameOrBelow(input, target)) {
-                return input;
-            }
-        }
-        return QString();
+        return std::any_of(m_inputs.cbegin(), m_inputs.cend(),
+                           [&](const QString &input) { return sameOrBelow(input, target); });
     }
 
     // Deletes a file or folder unless it is or holds an input; failures are ignored.
     void remove(const QString &path) const
     {
-        if (inputAt(path).isEmpty()) {
+        if (!holdsInput(path)) {
             FileOps::removePath(path);
         }
     }
@@ -134,6 +130,19 @@ bool copyTree(const QString &source, const QString &target)
     return true;
 }
 
+// True when both paths name the same folder: the same canonical path, or, for existing ones, the
+// same file-system object (a case-insensitive volume spells one folder in several ways).
+bool sameLocation(const QString &a, const QString &b)
+{
+    if (FileOps::canonical(a) == FileOps::canonical(b)) {
+        return true;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
+                                       std::filesystem::path(b.toStdU16String()), error) &&
+           !error;
+}
+
 // Refuses directories that would put files outside the export root or into an icon template
 // folder, before anything is created.
 void checkDirectory(const QString &dir, const QString &exportRoot)
@@ -146,7 +155,7 @@ void checkDirectory(const QString &dir, const QString &exportRoot)
     }
     const QStringList iconDirs = AppPaths::iconDirs();
     for (const QString &iconDir : iconDirs) {
-        if (FileOps::canonical(iconDir) == canonicalDir) {
+        if (sameLocation(iconDir, dir)) {
             throw ExportError::other(
                 QStringLiteral("皮肤目录与图标模板文件夹相同，请换一个皮肤名称：") + dir);
         }
@@ -213,22 +222,36 @@ void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media,
 
 // Encodes the region pictures and background.png in parallel. Every job runs to its end; the
 // error of the first failing job in order (regions in design order, then the background) is
-// thrown, so the outcome is the same as writing them one after another.
+// thrown, so the outcome is the same as writing them one after another. The largest pictures
+// start first so that a long encode does not begin last on a machine with few cores.
 void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const QString &dir)
 {
-    std::vector<int> jobs(regions.size() + 1);
-    std::iota(jobs.begin(), jobs.end(), 0);
     const int canvasW = canvas.width();
     const int canvasH = canvas.height();
+    const int backgroundJob = int(regions.size());
 
-    auto run = [&](int index) -> std::exception_ptr {
+    struct Job
+    {
+        int index = 0;
+        qint64 pixels = 0;
+    };
+    std::vector<Job> jobs;
+    jobs.reserve(regions.size() + 1);
+    for (int i = 0; i < backgroundJob; ++i) {
+        const QRect r = RegionArtwork::pixelRect(regions.at(i), canvasW, canvasH);
+        jobs.push_back({i, qint64(r.width()) * r.height()});
+    }
+    jobs.push_back({backgroundJob, qint64(canvasW) * canvasH});
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const Job &a, const Job &b) { return a.pixels > b.pixels; });
+
+    auto run = [&](const Job &job) -> std::pair<int, std::exception_ptr> {
         try {
-            if (index == regions.size()) {
+            if (job.index == backgroundJob) {
                 writePNG(scaled(canvas, maxSide), join(dir, SkinDirFormat::backgroundPng));
-                return nullptr;
+                return {job.index, nullptr};
             }
-            const SkinRegion &region = regions.at(index);
-            const QString fileName = SkinDirFormat::regionPictureName(region.key);
+            const SkinRegion &region = regions.at(job.index);
             const QRect r = RegionArtwork::pixelRect(region, canvasW, canvasH);
             if (r.width() < 1 || r.height() < 1) {
                 throw ExportError::cropFailed(region.key);
@@ -245,19 +268,23 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
                     reduced = *masked;
                 }
             }
-            writePNG(reduced, join(dir, fileName));
-            return nullptr;
+            writePNG(reduced, join(dir, SkinDirFormat::regionPictureName(region.key)));
+            return {job.index, nullptr};
         } catch (...) {
-            return std::current_exception();
+            return {job.index, std::current_exception()};
         }
     };
 
-    const QList<std::exception_ptr> errors =
-        QtConcurrent::blockingMapped<QList<std::exception_ptr>>(jobs, run);
-    for (const std::exception_ptr &error : errors) {
-        if (error) {
-            std::rethrow_exception(error);
+    const QList<std::pair<int, std::exception_ptr>> outcomes =
+        QtConcurrent::blockingMapped<QList<std::pair<int, std::exception_ptr>>>(jobs, run);
+    const std::pair<int, std::exception_ptr> *first = nullptr;
+    for (const auto &outcome : outcomes) {
+        if (outcome.second && (!first || outcome.first < first->first)) {
+            first = &outcome;
         }
+    }
+    if (first) {
+        std::rethrow_exception(first->second);
     }
 }
 
@@ -409,7 +436,7 @@ ExportResult exportSkin(const ExportRequest &request)
                                    .arg(engineMaxRegions)
                                    .arg(engineMaxRegions + 1)
                                    .arg(regions.size() - engineMaxRegions));
-        regions = regions.mid(0, engineMaxRegions);
+        regions = regions.first(engineMaxRegions);
     }
 
     // Region pictures must all be readable before any file of the directory changes.

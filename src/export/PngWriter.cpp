@@ -18,9 +18,9 @@ struct ContextDeleter
     void operator()(spng_ctx *context) const { spng_ctx_free(context); }
 };
 
-// Up and Paeth cover photos and flat artwork well; trying all five filters on every row costs
-// time for almost no gain in size.
-constexpr int filterChoice = SPNG_FILTER_CHOICE_UP | SPNG_FILTER_CHOICE_PAETH;
+// Photos compress best with Paeth on nearly every row, so the adaptive choice among all five
+// filters only costs time; flat artwork leaves zero residuals under Paeth as well.
+constexpr int filterChoice = SPNG_FILTER_CHOICE_PAETH;
 
 } // namespace Internal
 

@@ -8,9 +8,9 @@
 
 namespace Exporter {
 
-// The zlib level of every exported PNG: fast, for files only a little larger than at the
-// default level 6 (measured in bench/export).
-inline constexpr int pngCompressionLevel = 2;
+// The zlib level of every exported PNG: the fastest one. Level 6, zlib's default, takes several
+// times as long for files about a tenth smaller (measured in bench/export).
+inline constexpr int pngCompressionLevel = 1;
 
 // The picture as an 8-bit RGBA PNG with straight (un-premultiplied) alpha. Nothing when the
 // picture is null or encoding fails.

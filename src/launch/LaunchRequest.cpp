@@ -4,7 +4,8 @@
 #include "platform/AppPaths.h"
 #include "store/SkinSlots.h"
 
-LaunchRequest LaunchRequest::current(const std::optional<SeratoApp> &app, const QString &skinNameField)
+LaunchRequest LaunchRequest::current(const std::optional<SeratoApp> &app,
+                                     const QString &skinNameField)
 {
     LaunchRequest request;
     request.app = app;

@@ -28,12 +28,15 @@ inline const QString noEngineMessage =
 inline const QString notSavedTitle = QStringLiteral("还没有保存皮肤");
 inline const QString notSavedPrefix = QStringLiteral("找不到默认皮肤目录：\n");
 inline const QString notSavedSuffix =
-    QStringLiteral("\n\n请先点顶部「保存皮肤」（成功后会设为默认皮肤），或点「取消自定义（用默认皮肤）」以原版启动。");
+    QStringLiteral("\n\n请先点顶部「保存皮肤」（成功后会设为默认皮肤），或点「取消自定义（用默认皮"
+                   "肤）」以原版启动。");
 inline const QString nothingVisibleTitle = QStringLiteral("这个皮肤没有可见内容");
-inline const QString nothingVisiblePrefix = QStringLiteral(
-    "导出的皮肤目录里没有区域、全屏底图或原生背景图。\n\n请先载入歌单背景并保存皮肤，或添加区域后重新导出。\n\n目录：");
+inline const QString nothingVisiblePrefix =
+    QStringLiteral("导出的皮肤目录里没有区域、全屏底图或原生背景图。\n\n请先载入歌单背景并保存皮肤"
+                   "，或添加区域后重新导出。\n\n目录：");
 inline const QString noBinaryTitle = QStringLiteral("找不到可执行文件");
-inline const QString noBinarySuffix = QStringLiteral("/Contents/MacOS 里没有可执行的 Serato 二进制。");
+inline const QString noBinarySuffix =
+    QStringLiteral("/Contents/MacOS 里没有可执行的 Serato 二进制。");
 inline const QString launchFailedTitle = QStringLiteral("启动失败");
 inline const QString restoreFailedTitle = QStringLiteral("恢复失败");
 inline const QString untouchedFailedTitle = QStringLiteral("启动原版失败");
@@ -54,7 +57,8 @@ inline const QString engineChosenPrefix = QStringLiteral("已指定注入引擎�
 inline const QString enginePanelTitle = QStringLiteral("选择注入引擎（lumeshade.dylib）");
 inline const QString enginePanelPrompt = QStringLiteral("使用");
 inline const QString engineMissingText = QStringLiteral("未找到 lumeshade.dylib");
-inline const QString engineMissingTooltip = QStringLiteral("点「引擎…」手动指定 bin/lumeshade.dylib");
+inline const QString engineMissingTooltip =
+    QStringLiteral("点「引擎…」手动指定 bin/lumeshade.dylib");
 inline const QString engineReadyText = QStringLiteral("引擎已就绪");
 
 } // namespace LaunchTexts

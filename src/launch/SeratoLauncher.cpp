@@ -80,7 +80,9 @@ LaunchOutcome SeratoLauncher::launchSerato(const LaunchRequest &request) const
                       LaunchTexts::notSavedPrefix + skinDir + LaunchTexts::notSavedSuffix}};
     }
     if (!SkinLookup::hasVisibleContent(skinDir)) {
-        return {{}, Alert{LaunchTexts::nothingVisibleTitle, LaunchTexts::nothingVisiblePrefix + skinDir}};
+        return {
+            {},
+            Alert{LaunchTexts::nothingVisibleTitle, LaunchTexts::nothingVisiblePrefix + skinDir}};
     }
     const QString bundle = QDir::cleanPath(request.app->path);
     if (!SeratoScanner::seratoBinary(bundle)) {
@@ -101,9 +103,9 @@ LaunchOutcome SeratoLauncher::launchSerato(const LaunchRequest &request) const
     }
     if (!open.succeeded()) {
         return {{},
-                Alert{LaunchTexts::launchFailedTitle,
-                      QStringLiteral("open 返回 ") + QString::number(open.exitCode) +
-                          QStringLiteral("。")}};
+                Alert{LaunchTexts::launchFailedTitle, QStringLiteral("open 返回 ") +
+                                                          QString::number(open.exitCode) +
+                                                          QStringLiteral("。")}};
     }
     return {LaunchTexts::launchedPrefix + request.app->name() + LaunchTexts::launchedSkinPiece +
                 request.skinName,
@@ -127,8 +129,9 @@ LaunchOutcome SeratoLauncher::restartUntouched(const std::optional<SeratoApp> &a
         waitForOpen ? LaunchTexts::restoreFailedTitle : LaunchTexts::untouchedFailedTitle;
     if (!app) {
         return {{},
-                Alert{LaunchTexts::noSeratoTitle,
-                      waitForOpen ? LaunchTexts::noSeratoMessage : LaunchTexts::noSeratoCancelMessage}};
+                Alert{LaunchTexts::noSeratoTitle, waitForOpen
+                                                      ? LaunchTexts::noSeratoMessage
+                                                      : LaunchTexts::noSeratoCancelMessage}};
     }
     if (m_environment.open.isEmpty()) {
         return {{}, Alert{failedTitle, LaunchTexts::noOpenToolMessage}};
@@ -147,7 +150,8 @@ LaunchOutcome SeratoLauncher::restartUntouched(const std::optional<SeratoApp> &a
     if (waitForOpen) {
         return {LaunchTexts::restoredPrefix + app->name(), std::nullopt};
     }
-    return {LaunchTexts::untouchedPrefix + app->name() + LaunchTexts::untouchedSuffix, std::nullopt};
+    return {LaunchTexts::untouchedPrefix + app->name() + LaunchTexts::untouchedSuffix,
+            std::nullopt};
 }
 
 void SeratoLauncher::killSerato() const
@@ -160,7 +164,7 @@ void SeratoLauncher::killSerato() const
     }
     signalAll(QStringLiteral("-KILL"));
     // A killed process lingers for a moment; open could hand the new environment to it.
-    // removed
+    waitUntilStopped(m_environment.killSettleTimeout);
 }
 
 void SeratoLauncher::signalAll(const QString &signal) const

@@ -44,7 +44,7 @@ QList<SeratoApp> scan(const QString &applicationsDir)
         }
     }
     std::stable_sort(apps.begin(), apps.end(), [](const SeratoApp &a, const SeratoApp &b) {
-        return a.path < b.path;
+        return NaturalSort::lessThan(QFileInfo(a.path).fileName(), QFileInfo(b.path).fileName());
     });
     return apps;
 }
@@ -59,7 +59,7 @@ std::optional<QString> seratoBinary(const QString &bundlePath)
     const QFileInfoList entries = QDir(macOS).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
-        if (false || !Internal::isExecutableFile(entry) ||
+        if (entry.suffix() == Internal::bundleExtension || !Internal::isExecutableFile(entry) ||
             entry.fileName().toLower().contains(QLatin1String("crashpad"))) {
             continue;
         }

@@ -56,7 +56,8 @@ QString launchSkinName(const std::optional<QString> &defaultSkinName, const QStr
 
 QString resolveSkinDir(const QString &name, const QString &exportRoot, const QString &homeSkinsRoot)
 {
-    const QString candidates[] = {Internal::join(exportRoot, name), Internal::join(homeSkinsRoot, name)};
+    const QString candidates[] = {Internal::join(exportRoot, name),
+                                  Internal::join(homeSkinsRoot, name)};
     for (const QString &candidate : candidates) {
         if (QFileInfo(Internal::join(candidate, SkinDirFormat::regionsFile)).isFile()) {
             return candidate;

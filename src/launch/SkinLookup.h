@@ -17,7 +17,8 @@ QString launchSkinName(const std::optional<QString> &defaultSkinName, const QStr
 
 // The first of exportRoot/name and homeSkinsRoot/name (home/Lumeshade/skins) that holds a file
 // regions.txt; exportRoot/name when neither does.
-QString resolveSkinDir(const QString &name, const QString &exportRoot, const QString &homeSkinsRoot);
+QString resolveSkinDir(const QString &name, const QString &exportRoot,
+                       const QString &homeSkinsRoot);
 
 // The lines of a regions.txt that are not blank (after trimming blanks and tabs) and do not
 // begin with "#"; 0 when the file cannot be read.

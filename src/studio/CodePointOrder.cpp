@@ -6,7 +6,7 @@ namespace CodePointOrder {
 
 bool less(const QString &a, const QString &b)
 {
-    return a < b;
+    return a.toUcs4() < b.toUcs4();
 }
 
 QStringList sorted(QStringList texts)

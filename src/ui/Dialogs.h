@@ -5,6 +5,20 @@
 
 #include <optional>
 
+// What an open panel shows and accepts.
+struct OpenPanel
+{
+    QString title;
+    // The text of the confirming button; empty keeps the platform's own.
+    QString prompt;
+    // Accepted file-name extensions without dot, lower case; empty accepts every file.
+    QStringList types;
+    bool allowFiles = true;
+    bool allowFolders = false;
+    // Where the panel opens; empty lets the platform choose.
+    QString startDir;
+};
+
 // Every modal interaction of the editor goes through this interface: the application uses the
 // Qt implementation, tests install a scripted one and check what was asked.
 class Dialogs
@@ -17,10 +31,8 @@ public:
     // A warning-style question; returns the index of the button pressed (the first button is the
     // default), or -1 when the dialog was dismissed.
     virtual int ask(const QString &title, const QString &text, const QStringList &buttons) = 0;
-    // One file (or, with allowFolders, one folder). types lists the accepted file-name
-    // extensions without dot, lower case; empty accepts every file. Nothing when cancelled.
-    virtual std::optional<QString> openFile(const QString &title, const QString &prompt,
-                                            const QStringList &types, bool allowFolders) = 0;
+    // One file or folder as the panel allows; nothing when cancelled.
+    virtual std::optional<QString> openFile(const OpenPanel &panel) = 0;
     // A place to save a file of the given extension; nothing when cancelled.
     virtual std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
                                             const QString &type) = 0;

@@ -51,16 +51,21 @@ int QtDialogs::ask(const QString &title, const QString &text, const QStringList 
     return int(added.indexOf(box.clickedButton()));
 }
 
-std::optional<QString> QtDialogs::openFile(const QString &title, const QString &prompt,
-                                           const QStringList &types, bool allowFolders)
+std::optional<QString> QtDialogs::openFile(const OpenPanel &panel)
 {
-    QFileDialog dialog(anchor(), title);
+    QFileDialog dialog(anchor(), panel.title, panel.startDir);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(allowFolders ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (!prompt.isEmpty()) {
-        dialog.setLabelText(QFileDialog::Accept, prompt);
+    if (panel.allowFolders && !panel.allowFiles) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else {
+        // Qt's own dialog accepts a typed folder path in this mode as well.
+        dialog.setFileMode(panel.allowFolders ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     }
-    const QString filter = Internal::nameFilter(types);
+    if (!panel.prompt.isEmpty()) {
+        dialog.setLabelText(QFileDialog::Accept, panel.prompt);
+    }
+    const QString filter = Internal::nameFilter(panel.types);
     if (!filter.isEmpty()) {
         dialog.setNameFilter(filter);
     }

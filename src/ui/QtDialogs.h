@@ -17,8 +17,7 @@ public:
 
     void alert(const QString &title, const QString &message) override;
     int ask(const QString &title, const QString &text, const QStringList &buttons) override;
-    std::optional<QString> openFile(const QString &title, const QString &prompt,
-                                    const QStringList &types, bool allowFolders) override;
+    std::optional<QString> openFile(const OpenPanel &panel) override;
     std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
                                     const QString &type) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &startDir) override;

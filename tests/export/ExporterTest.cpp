@@ -600,21 +600,20 @@ TEST_F(ExporterTest, SkinDirectoryLinkedOutOfTheRootIsRefused)
 TEST_F(ExporterTest, IconTemplateFolderIsRefused)
 {
     const QString templates = AppPaths::kitDir() + "/skins/default";
-    writeTestFile(templates + "/knob.bin", binHeader(2, 2, 4, 8) + QByteArray(16, '\0'));
-    writeTestFile(templates + "/knob.png", "template picture");
-    const QMap<QString, QByteArray> before = snapshot(templates);
     ExportRequest r = request();
     r.skinName = QStringLiteral("default");
     r.exportRoot = AppPaths::defaultExportRoot();
+    const QString message = QStringLiteral("皮肤目录与图标模板文件夹相同，请换一个皮肤名称：") +
+                            AppPaths::defaultExportRoot() + "/default";
 
-    try {
-        Exporter::exportSkin(r);
-        ADD_FAILURE() << "exported into the template folder";
-    } catch (const ExportError &error) {
-        EXPECT_EQ(error.message(),
-                  QStringLiteral("皮肤目录与图标模板文件夹相同，请换一个皮肤名称：") +
-                      AppPaths::defaultExportRoot() + "/default");
-    }
+    // Refused before the folder exists too, or the exported icons would become templates.
+    expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other, message);
+    EXPECT_FALSE(QFileInfo::exists(templates));
+
+    writeTestFile(templates + "/knob.bin", binHeader(2, 2, 4, 8) + QByteArray(16, '\0'));
+    writeTestFile(templates + "/knob.png", "template picture");
+    const QMap<QString, QByteArray> before = snapshot(templates);
+    expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other, message);
     EXPECT_EQ(snapshot(templates), before);
 }
 

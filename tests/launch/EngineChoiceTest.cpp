@@ -31,9 +31,10 @@ TEST_F(EngineChoiceTest, AChosenFolderStandsForItsEngineWhichIsStoredOnlyWhenItE
         {kit, engine, std::nullopt},
         {other, other, std::nullopt},
         {emptyKit, std::nullopt,
-         Alert{QStringLiteral("不是有效路径"),
-               QStringLiteral("找不到 ") + emptyKit + QStringLiteral("/bin/lumeshade.dylib") + hint}},
-        {missing, std::nullopt, Alert{QStringLiteral("不是有效路径"), QStringLiteral("找不到 ") + missing + hint}},
+         Alert{QStringLiteral("不是有效路径"), QStringLiteral("找不到 ") + emptyKit +
+                                                   QStringLiteral("/bin/lumeshade.dylib") + hint}},
+        {missing, std::nullopt,
+         Alert{QStringLiteral("不是有效路径"), QStringLiteral("找不到 ") + missing + hint}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.chosen.toStdString());
@@ -64,8 +65,9 @@ TEST(EngineStateTest, TheIndicatorFollowsTheEngineAndTheButtonNeedsSeratoToo)
                               ThemeColor::Warn,
                               QStringLiteral("点「引擎…」手动指定 bin/lumeshade.dylib")};
     const QString path = QStringLiteral("/kit/bin/lumeshade.dylib");
-    const EngineState ready{true,  true, ThemeColor::AccentBright, QStringLiteral("引擎已就绪"),
-                            ThemeColor::TextDim, path};
+    const EngineState ready{
+        true, true, ThemeColor::AccentBright, QStringLiteral("引擎已就绪"), ThemeColor::TextDim,
+        path};
     EngineState readyWithoutSerato = ready;
     readyWithoutSerato.launchEnabled = false;
 

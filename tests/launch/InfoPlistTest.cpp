@@ -13,9 +13,10 @@ TEST(InfoPlistTest, MajorVersionIsTheFirstNonEmptyPieceAsAnInteger)
         const char *version;
         std::optional<int> major;
     } cases[] = {
-        {"5.0.2", 5}, {"4.1", 4},   {"5", 5},           {"3.2.1", 3},     {"..5.1", 5},
-        {"10.0", 10}, {"", {}},     {"...", {}},        {"v5.0", {}},     {"5a.1", {}},
-        {"5 .1", {}}, {"4.x", 4},   {"99999999999", {}},
+        {"5.0.2", 5},        {"4.1", 4},   {"5", 5},     {"3.2.1", 3},
+        {"..5.1", 5},        {"10.0", 10}, {"", {}},     {"...", {}},
+        {"v5.0", {}},        {"5a.1", {}}, {"5 .1", {}}, {"4.x", 4},
+        {"99999999999", {}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(InfoPlist::majorVersion(QString::fromUtf8(c.version)), c.major) << c.version;

@@ -12,6 +12,21 @@
 
 #include <cstdlib>
 
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QStringList &list, std::ostream *out)
+{
+    *out << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
+void PrintTo(const Alert &alert, std::ostream *out)
+{
+    *out << "Alert{" << alert.title.toStdString() << " / " << alert.message.toStdString() << '}';
+}
+
 QByteArray infoPlist(const std::optional<QString> &version, PlistFormat format)
 {
     plist_t dict = plist_new_dict();
@@ -62,7 +77,8 @@ QByteArray logHeader(const QString &tool, const QString &log)
 {
     return "#!/bin/sh\n"
            "{ printf '%s\\n' '" +
-           tool.toUtf8() + "'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo '<end>'; } >> '" +
+           tool.toUtf8() +
+           "'; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; echo '<end>'; } >> '" +
            log.toUtf8() + "'\n";
 }
 
@@ -79,15 +95,15 @@ FakeTools::FakeTools()
     setOpenStatus(0);
 
     writeScript(path(QStringLiteral("launchctl")), logHeader(QStringLiteral("launchctl"), log));
-    writeScript(path(QStringLiteral("pkill")),
-                logHeader(QStringLiteral("pkill"), log) + "if [ \"$1\" = -KILL ]; then cp '" +
-                    afterKill + "' '" + counter + "'; fi\nexit 1\n");
-    writeScript(path(QStringLiteral("pgrep")),
-                logHeader(QStringLiteral("pgrep"), log) + "n=$(cat '" + counter +
-                    "')\n"
-                    "if [ \"$n\" = forever ]; then exit 0; fi\n"
-                    "if [ \"$n\" -gt 0 ]; then echo $((n - 1)) > '" +
-                    counter + "'; exit 0; fi\nexit 1\n");
+    writeScript(path(QStringLiteral("pkill")), logHeader(QStringLiteral("pkill"), log) +
+                                                   "if [ \"$1\" = -KILL ]; then cp '" + afterKill +
+                                                   "' '" + counter + "'; fi\nexit 1\n");
+    writeScript(path(QStringLiteral("pgrep")), logHeader(QStringLiteral("pgrep"), log) +
+                                                   "n=$(cat '" + counter +
+                                                   "')\n"
+                                                   "if [ \"$n\" = forever ]; then exit 0; fi\n"
+                                                   "if [ \"$n\" -gt 0 ]; then echo $((n - 1)) > '" +
+                                                   counter + "'; exit 0; fi\nexit 1\n");
     const QByteArray block = path(QStringLiteral("open.block")).toUtf8();
     const QByteArray release = path(QStringLiteral("open.release")).toUtf8();
     const QByteArray done = path(QStringLiteral("open.done")).toUtf8();
@@ -95,8 +111,9 @@ FakeTools::FakeTools()
                 logHeader(QStringLiteral("open"), log) + "if [ -e '" + block +
                     "' ]; then i=0; while [ ! -e '" + release +
                     "' ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done; fi\n"
-                    "touch '" + done + "'\nexit $(cat '" +
-                    path(QStringLiteral("open.status")).toUtf8() + "')\n");
+                    "touch '" +
+                    done + "'\nexit $(cat '" + path(QStringLiteral("open.status")).toUtf8() +
+                    "')\n");
     QDir().mkpath(path(QStringLiteral("Applications")));
 }
 

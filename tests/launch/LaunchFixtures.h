@@ -1,6 +1,7 @@
 #pragma once
 
 #include "launch/LaunchEnvironment.h"
+#include "platform/Alert.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,6 +10,12 @@
 #include <QTemporaryDir>
 
 #include <optional>
+#include <ostream>
+
+// Readable failure messages.
+void PrintTo(const QString &text, std::ostream *out);
+void PrintTo(const QStringList &list, std::ostream *out);
+void PrintTo(const Alert &alert, std::ostream *out);
 
 // Property lists made with libplist: a top-level dictionary with CFBundleName and, when given,
 // CFBundleShortVersionString.
@@ -40,7 +47,7 @@ public:
     // let a stop finish as soon as the fake processes are gone.
     LaunchEnvironment environment() const;
 
-    void setRunning(const QString &answers);  // a number of calls, or "forever"
+    void setRunning(const QString &answers);   // a number of calls, or "forever"
     void setAfterKill(const QString &answers); // the same, for the moment after KILL
     void setOpenStatus(int status);
     void blockOpen();

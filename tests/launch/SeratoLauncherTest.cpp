@@ -15,7 +15,8 @@
 
 namespace {
 
-const QString noOpenTool = QStringLiteral("这台电脑上没有 /usr/bin/open（只有 macOS 提供），无法启动 Serato。");
+const QString noOpenTool =
+    QStringLiteral("这台电脑上没有 /usr/bin/open（只有 macOS 提供），无法启动 Serato。");
 
 QStringList call(std::initializer_list<const char *> words)
 {
@@ -51,7 +52,8 @@ protected:
         m_environment = m_tools.environment();
         m_bundle = makeBundle(m_environment.applicationsDir, QStringLiteral("Serato DJ Pro 10.app"),
                               QStringLiteral("5.0.1"));
-        m_engine = writeTestFile(m_home.path(QStringLiteral("kit dir/bin/lumeshade.dylib")), "engine");
+        m_engine =
+            writeTestFile(m_home.path(QStringLiteral("kit dir/bin/lumeshade.dylib")), "engine");
         m_request.app = SeratoApp{m_bundle};
         m_request.engine = m_engine;
         // Quotes, a dollar sign and blanks: each path must reach open as one argument, unchanged.
@@ -78,7 +80,8 @@ protected:
                    QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"),
                    QStringLiteral("--env"),
                    QStringLiteral("QTWEBENGINE_RESOURCES_PATH=") + m_bundle +
-                       QStringLiteral("/Contents/qt/lib/QtWebEngineCore.framework/Versions/A/Resources"),
+                       QStringLiteral(
+                           "/Contents/qt/lib/QtWebEngineCore.framework/Versions/A/Resources"),
                };
     }
 
@@ -95,7 +98,8 @@ TEST_F(SeratoLauncherTest, LaunchStopsSeratoThenOpensTheBundleWithTheEngineAndTh
     const LaunchOutcome outcome = launcher().launchSerato(m_request);
 
     ASSERT_TRUE(outcome.succeeded()) << outcome.alert->message.toStdString();
-    EXPECT_EQ(outcome.status, QStringLiteral("已启动 Serato DJ Pro 10，皮肤：Skin \"$HOME\" 'x' 1"));
+    EXPECT_EQ(outcome.status,
+              QStringLiteral("已启动 Serato DJ Pro 10，皮肤：Skin \"$HOME\" 'x' 1"));
     EXPECT_EQ(m_tools.calls(), stopWithTerm() + noneRunning + QList<QStringList>{openWithEngine()});
 }
 
@@ -116,25 +120,29 @@ TEST_F(SeratoLauncherTest, EachFailedCheckShowsItsAlertAndTouchesNothing)
              r = LaunchRequest{};
              e.open.clear();
          },
-         {QStringLiteral("没有可用的 Serato"), QStringLiteral("在 /Applications 里没有找到 Serato*.app。")}},
+         {QStringLiteral("没有可用的 Serato"),
+          QStringLiteral("在 /Applications 里没有找到 Serato*.app。")}},
         {"no engine and no saved skin: the engine comes next",
          [](LaunchRequest &r, LaunchEnvironment &) {
              r.engine.reset();
              r.skinName = QStringLiteral("Missing");
          },
-         {QStringLiteral("缺少注入引擎"), QStringLiteral("未找到 bin/lumeshade.dylib。\n可点顶部「引擎…」手动指定路径。")}},
+         {QStringLiteral("缺少注入引擎"),
+          QStringLiteral("未找到 bin/lumeshade.dylib。\n可点顶部「引擎…」手动指定路径。")}},
         {"skin never saved",
          [](LaunchRequest &r, LaunchEnvironment &) { r.skinName = QStringLiteral("Missing"); },
          {QStringLiteral("还没有保存皮肤"),
           QStringLiteral("找不到默认皮肤目录：\n") + exportRoot +
-              QStringLiteral("/Missing\n\n请先点顶部「保存皮肤」（成功后会设为默认皮肤），或点「取消自定义（用默认皮肤）」以原版启动。")}},
+              QStringLiteral("/Missing\n\n请先点顶部「保存皮肤」（成功后会设为默认皮肤），或点「取"
+                             "消自定义（用默认皮肤）」以原版启动。")}},
         {"nothing visible",
          [skinDir](LaunchRequest &, LaunchEnvironment &) {
              writeTestFile(skinDir + QStringLiteral("/regions.txt"), "# header\n\n");
              writeTestFile(skinDir + QStringLiteral("/background.opacity"), "0.01\n");
          },
          {QStringLiteral("这个皮肤没有可见内容"),
-          QStringLiteral("导出的皮肤目录里没有区域、全屏底图或原生背景图。\n\n请先载入歌单背景并保存皮肤，或添加区域后重新导出。\n\n目录：") +
+          QStringLiteral("导出的皮肤目录里没有区域、全屏底图或原生背景图。\n\n请先载入歌单背景并保"
+                         "存皮肤，或添加区域后重新导出。\n\n目录：") +
               skinDir}},
         {"no executable in the bundle",
          [bundle](LaunchRequest &, LaunchEnvironment &) {
@@ -193,20 +201,58 @@ TEST_F(SeratoLauncherTest, FailuresToStartSeratoAreReportedWithTheOperationsTitl
         std::optional<QString> message; // nothing: the system's description, not empty
         bool stopsSerato;
     } cases[] = {
-        {"launch, open missing", Operation::Launch, missingOpen, 0, false, QStringLiteral("启动失败"), {}, true},
-        {"launch, open fails", Operation::Launch, {}, 3, false, QStringLiteral("启动失败"),
-         QStringLiteral("open 返回 3。"), true},
-        {"restore, open missing", Operation::Restore, missingOpen, 0, false, QStringLiteral("恢复失败"), {}, true},
-        {"restore, no open tool", Operation::Restore, QString(), 0, false, QStringLiteral("恢复失败"),
-         noOpenTool, false},
-        {"restore, no bundle", Operation::Restore, {}, 0, true, QStringLiteral("没有可用的 Serato"),
-         QStringLiteral("在 /Applications 里没有找到 Serato*.app。"), false},
-        {"cancel, open missing", Operation::CancelRestart, missingOpen, 0, false,
-         QStringLiteral("启动原版失败"), {}, true},
+        {"launch, open missing",
+         Operation::Launch,
+         missingOpen,
+         0,
+         false,
+         QStringLiteral("启动失败"),
+         {},
+         true},
+        {"launch, open fails",
+         Operation::Launch,
+         {},
+         3,
+         false,
+         QStringLiteral("启动失败"),
+         QStringLiteral("open 返回 3。"),
+         true},
+        {"restore, open missing",
+         Operation::Restore,
+         missingOpen,
+         0,
+         false,
+         QStringLiteral("恢复失败"),
+         {},
+         true},
+        {"restore, no open tool", Operation::Restore, QString(), 0, false,
+         QStringLiteral("恢复失败"), noOpenTool, false},
+        {"restore, no bundle",
+         Operation::Restore,
+         {},
+         0,
+         true,
+         QStringLiteral("没有可用的 Serato"),
+         QStringLiteral("在 /Applications 里没有找到 Serato*.app。"),
+         false},
+        {"cancel, open missing",
+         Operation::CancelRestart,
+         missingOpen,
+         0,
+         false,
+         QStringLiteral("启动原版失败"),
+         {},
+         true},
         {"cancel, no open tool", Operation::CancelRestart, QString(), 0, false,
          QStringLiteral("启动原版失败"), noOpenTool, false},
-        {"cancel, no bundle", Operation::CancelRestart, {}, 0, true, QStringLiteral("没有可用的 Serato"),
-         QStringLiteral("在 /Applications 里没有找到 Serato*.app。已清除默认皮肤设置。"), false},
+        {"cancel, no bundle",
+         Operation::CancelRestart,
+         {},
+         0,
+         true,
+         QStringLiteral("没有可用的 Serato"),
+         QStringLiteral("在 /Applications 里没有找到 Serato*.app。已清除默认皮肤设置。"),
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -254,7 +300,8 @@ TEST_F(SeratoLauncherTest, TheRestartAfterCancellingTheCustomSkinDoesNotWaitForO
     const LaunchOutcome outcome = launcher().cancelCustomSkinRestart(m_request.app);
 
     ASSERT_TRUE(outcome.succeeded());
-    EXPECT_EQ(outcome.status, QStringLiteral("已清除默认皮肤，并以原版方式启动 Serato DJ Pro 10（未注入）"));
+    EXPECT_EQ(outcome.status,
+              QStringLiteral("已清除默认皮肤，并以原版方式启动 Serato DJ Pro 10（未注入）"));
     EXPECT_FALSE(m_tools.openDone());
     m_tools.release();
     ASSERT_TRUE(m_tools.waitForOpenDone());
@@ -288,13 +335,13 @@ TEST_F(SeratoLauncherTest, AProcessIgnoringTermIsKilledAndAwaitedBeforeOpenStart
         EXPECT_EQ(calls.at(i), stillRunning);
     }
     EXPECT_EQ(calls.mid(firstKill), (QList<QStringList>{
-                                        call({"pkill", "-KILL", "-f", "Serato DJ Pro"}),
-                                        call({"pkill", "-KILL", "-f", "Serato DJ Pro.app"}),
-                                        call({"pkill", "-KILL", "-f", "Contents/MacOS/Serato"}),
-                                        stillRunning,
-                                        stillRunning,
-                                    } + noneRunning +
-                                        QList<QStringList>{openWithEngine()}));
+                                         call({"pkill", "-KILL", "-f", "Serato DJ Pro"}),
+                                         call({"pkill", "-KILL", "-f", "Serato DJ Pro.app"}),
+                                         call({"pkill", "-KILL", "-f", "Contents/MacOS/Serato"}),
+                                         stillRunning,
+                                         stillRunning,
+                                     } +
+                                     noneRunning + QList<QStringList>{openWithEngine()}));
 }
 
 TEST_F(SeratoLauncherTest, AProcessThatSurvivesKillDelaysOpenOnlyUpToTheSettleTimeout)
@@ -327,11 +374,13 @@ TEST_F(SeratoLauncherTest, MissingStopToolsCountAsNothingToStop)
 
 TEST_F(SeratoLauncherTest, TheCurrentRequestReadsEngineDefaultSkinAndExportRoot)
 {
-    const QString engine = writeTestFile(m_home.home() + QStringLiteral("/Lumeshade/bin/lumeshade.dylib"), "x");
+    const QString engine =
+        writeTestFile(m_home.home() + QStringLiteral("/Lumeshade/bin/lumeshade.dylib"), "x");
     Preferences::setText(QStringLiteral("defaultSkin"), QStringLiteral("Stored"));
     Preferences::setText(QStringLiteral("exportRoot"), QStringLiteral("/somewhere/skins"));
 
-    const LaunchRequest request = LaunchRequest::current(SeratoApp{m_bundle}, QStringLiteral("Field"));
+    const LaunchRequest request =
+        LaunchRequest::current(SeratoApp{m_bundle}, QStringLiteral("Field"));
 
     EXPECT_EQ(request.app, SeratoApp{m_bundle});
     EXPECT_EQ(request.engine, engine);

@@ -42,14 +42,15 @@ TEST_F(SeratoScannerTest, KeepsSeratoBundlesOfVersionFourAndFiveInNaturalOrder)
                   infoPlist(std::nullopt, PlistFormat::Xml));
     makeBundle(apps(), QStringLiteral("Serato NoPlist.app"), std::nullopt);
     makeBundle(apps(), QStringLiteral("Serato Broken.app"), std::nullopt);
-    writeTestFile(apps() + QStringLiteral("/Serato Broken.app/Contents/Info.plist"), "<plist><dict>");
+    writeTestFile(apps() + QStringLiteral("/Serato Broken.app/Contents/Info.plist"),
+                  "<plist><dict>");
     makeBundle(apps(), QStringLiteral("Serato Upper.APP"), QStringLiteral("5.0"));
     makeBundle(apps(), QStringLiteral("Rane Serato.app"), QStringLiteral("5.0"));
 
     const QList<SeratoApp> found = SeratoScanner::scan(apps());
-    EXPECT_EQ(names(found), (QStringList{QStringLiteral("Serato DJ Pro 9"),
-                                         QStringLiteral("Serato DJ Pro 10"),
-                                         QStringLiteral("SERATO lite")}));
+    EXPECT_EQ(names(found),
+              (QStringList{QStringLiteral("Serato DJ Pro 9"), QStringLiteral("Serato DJ Pro 10"),
+                           QStringLiteral("SERATO lite")}));
     EXPECT_EQ(found.first().path, apps() + QStringLiteral("/Serato DJ Pro 9.app"));
 }
 
@@ -88,8 +89,8 @@ TEST_F(SeratoScannerTest, FindsTheExecutableThatStandsInForSerato)
     };
     int number = 0;
     for (const auto &c : cases) {
-        const QString bundle = makeBundle(apps(), QStringLiteral("Case %1.app").arg(++number),
-                                          QStringLiteral("5.0"));
+        const QString bundle =
+            makeBundle(apps(), QStringLiteral("Case %1.app").arg(++number), QStringLiteral("5.0"));
         const QString macOS = bundle + QStringLiteral("/Contents/MacOS");
         QFile::remove(macOS + QStringLiteral("/Serato DJ Pro"));
         for (const Entry &entry : c.entries) {

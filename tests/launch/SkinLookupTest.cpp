@@ -63,11 +63,15 @@ TEST(SkinLookupTest, VisibleContentNeedsARegionAnOpaqueEnoughBackgroundOrALibrar
          false},
         {"opacity 0.02", {{"regions.txt", commentsOnly}, {"background.opacity", " 0.02\n"}}, true},
         {"empty frames folder",
-         {{"regions.txt", commentsOnly}, {"background.opacity", "0.01\n"}, {"bg_library_frames/", {}}},
+         {{"regions.txt", commentsOnly},
+          {"background.opacity", "0.01\n"},
+          {"bg_library_frames/", {}}},
          true},
         {"library video", {{"regions.txt", commentsOnly}, {"bg_library.mov", "x"}}, true},
         {"one region line, no opacity", {{"regions.txt", commentsOnly + "\t key 0 0 1 1\n"}}, true},
-        {"unreadable opacity", {{"regions.txt", commentsOnly}, {"background.opacity", "half\n"}}, false},
+        {"unreadable opacity",
+         {{"regions.txt", commentsOnly}, {"background.opacity", "half\n"}},
+         false},
         {"no files at all", {}, false},
     };
     for (const auto &c : cases) {

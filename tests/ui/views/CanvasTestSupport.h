@@ -10,6 +10,8 @@
 #include <QPointingDevice>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <ostream>
 #include <vector>
 
 // Records every delegate call in order.
@@ -21,6 +23,11 @@ public:
         enum Kind { Select, ChangeRegion, ChangeZoom } kind;
         int index = -1;
         bool operator==(const Call &) const = default;
+        friend void PrintTo(const Call &call, std::ostream *out)
+        {
+            static const char *const names[] = {"select", "changeRegion", "changeZoom"};
+            *out << names[call.kind] << "(" << call.index << ")";
+        }
     };
 
     void canvasDidSelect(CanvasView *, int index) override { calls.push_back({Call::Select, index}); }

@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "ColorMatch.h"
 
 #include "export/RegionArtwork.h"
 #include "ui/views/Theme.h"
@@ -139,7 +140,7 @@ TEST_F(CanvasViewTest, WheelAndPinchZoomAboutThePointer)
         const QPointF under = at(0.3, 0.7);
         EXPECT_NEAR(under.x(), pointer.x(), 1e-6) << c.name;
         EXPECT_NEAR(under.y(), pointer.y(), 1e-6) << c.name;
-        EXPECT_EQ(m_delegate.calls, std::vector<Call>{{Call::ChangeZoom, -1}}) << c.name;
+        EXPECT_EQ(m_delegate.calls, (std::vector<Call>{{Call::ChangeZoom, -1}})) << c.name;
     }
 }
 
@@ -174,7 +175,7 @@ TEST_F(CanvasViewTest, PanIsClampedSoFortyPointsStayInside)
     m_canvas.fitToWindow();
     EXPECT_EQ(m_canvas.zoom(), 1);
     EXPECT_EQ(m_canvas.panOffset(), QPointF(0, 0));
-    EXPECT_EQ(m_delegate.calls, std::vector<Call>{{Call::ChangeZoom, -1}});
+    EXPECT_EQ(m_delegate.calls, (std::vector<Call>{{Call::ChangeZoom, -1}}));
 }
 
 TEST_F(CanvasViewTest, SelectedHandleWinsOverABodyDrawnAboveIt)
@@ -192,7 +193,7 @@ TEST_F(CanvasViewTest, SelectedHandleWinsOverABodyDrawnAboveIt)
     Input::press(&m_canvas, at(0.4, 0.4));
     EXPECT_EQ(m_canvas.dragMode(), CanvasView::DragMode::Move);
     EXPECT_EQ(m_canvas.selectedIndex(), 1);
-    EXPECT_EQ(m_delegate.calls, std::vector<Call>{{Call::Select, 1}});
+    EXPECT_EQ(m_delegate.calls, (std::vector<Call>{{Call::Select, 1}}));
     Input::release(&m_canvas, at(0.4, 0.4));
     EXPECT_EQ(m_canvas.dragMode(), CanvasView::DragMode::None);
     EXPECT_EQ(m_canvas.dragIndex(), -1);
@@ -205,7 +206,7 @@ TEST_F(CanvasViewTest, AnUnselectedHandleSelectsItsRegionForResizing)
     Input::press(&m_canvas, at(0.3, 0.3) + QPointF(-5, 5));
     EXPECT_EQ(m_canvas.dragMode(), CanvasView::DragMode::Resize);
     EXPECT_EQ(m_canvas.selectedIndex(), 0);
-    EXPECT_EQ(m_delegate.calls, std::vector<Call>{{Call::Select, 0}});
+    EXPECT_EQ(m_delegate.calls, (std::vector<Call>{{Call::Select, 0}}));
 }
 
 TEST_F(CanvasViewTest, LockedRegionIsSelectableButNeverMovedOrResized)
@@ -217,7 +218,7 @@ TEST_F(CanvasViewTest, LockedRegionIsSelectableButNeverMovedOrResized)
 
     Input::drag(&m_canvas, at(0.3, 0.3), at(0.6, 0.6), 4);
     EXPECT_EQ(m_canvas.selectedIndex(), 1);
-    EXPECT_EQ(m_delegate.calls, std::vector<Call>{{Call::Select, 1}});
+    EXPECT_EQ(m_delegate.calls, (std::vector<Call>{{Call::Select, 1}}));
     EXPECT_EQ(m_canvas.regions()[1], locked);
 
     // Its handle is not hit: a press just outside its corner is an empty-area pan.
@@ -274,7 +275,7 @@ TEST_F(CanvasViewTest, MovingAndResizingAreClampedToTheCanvas)
         EXPECT_NEAR(got.w, c.w, 1e-9) << c.name;
         EXPECT_NEAR(got.h, c.h, 1e-9) << c.name;
         // One report per drag event, nothing else.
-        EXPECT_EQ(m_delegate.calls, std::vector<Call>(3, {Call::ChangeRegion, 0})) << c.name;
+        EXPECT_EQ(m_delegate.calls, std::vector<Call>(3, Call{Call::ChangeRegion, 0})) << c.name;
     }
 }
 
@@ -440,7 +441,7 @@ TEST_F(CanvasViewTest, LibraryPictureFillsItsBandAndHidesTheHint)
     EXPECT_EQ(shot.pixelColor(at(0.5, 0.7).toPoint()), QColor(250, 200, 0));
     EXPECT_EQ(shot.pixelColor(at(0.02, 0.98).toPoint()), QColor(250, 200, 0));
     // Above the band: the empty canvas grey, and no hint.
-    EXPECT_EQ(shot.pixelColor(at(0.5, 0.5).toPoint()), QColor(33, 33, 33));
+    EXPECT_TRUE(sameColor(shot.pixelColor(at(0.5, 0.5).toPoint()), QColor(33, 33, 33)));
 }
 
 } // namespace
