@@ -36,4 +36,9 @@ static void BM_ExportReferenceDesign(benchmark::State &state)
     pool->setMaxThreadCount(oldThreads);
     qputenv("VELLACOR_HOME", oldHome);
 }
-BENCHMARK(BM_ExportReferenceDesign)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportReferenceDesign)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -51,8 +51,8 @@ std::optional<QByteArray> encodePNG(const QImage &picture, int compressionLevel)
         spng_set_ihdr(context.get(), &header) != 0) {
         return std::nullopt;
     }
-    if (spng_encode_image(context.get(), rgba.constBits(), size_t(rgba.sizeInBytes()),
-                          SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0) {
+    if (spng_encode_image(context.get(), rgba.constBits(), size_t(rgba.sizeInBytes()), SPNG_FMT_PNG,
+                          SPNG_ENCODE_FINALIZE) != 0) {
         return std::nullopt;
     }
     size_t length = 0;

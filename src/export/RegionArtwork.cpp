@@ -29,7 +29,9 @@ int rounded(double v)
 class PictureCache
 {
 public:
-    explicit PictureCache(int limit) : m_limit(limit) {}
+    explicit PictureCache(int limit)
+        : m_limit(limit)
+    {}
 
     std::optional<QImage> find(const QString &key) const
     {
@@ -101,8 +103,8 @@ QRect pixelRect(const SkinRegion &region, int canvasW, int canvasH)
     return QRect(x0, y0, std::min(x1, canvasW) - x0, std::min(y1, canvasH) - y0);
 }
 
-QRectF imageFillRect(const QSizeF &imageSize, const QRectF &regionRect, double scale, double offsetX,
-                     double offsetY)
+QRectF imageFillRect(const QSizeF &imageSize, const QRectF &regionRect, double scale,
+                     double offsetX, double offsetY)
 {
     const double iw = std::max(imageSize.width(), 1.0);
     const double ih = std::max(imageSize.height(), 1.0);
@@ -177,8 +179,7 @@ QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect)
         return QImage();
     }
     layer.fill(Qt::transparent);
-    Exporter::drawPictureInto(layer,
-                              picture,
+    Exporter::drawPictureInto(layer, picture,
                               imageFillRect(picture.size(), QRectF(0, 0, W, H), region.imageScale,
                                             region.imageOffsetX, region.imageOffsetY));
     if (region.isCircle) {

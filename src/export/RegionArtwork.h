@@ -24,8 +24,8 @@ QRect pixelRect(const SkinRegion &region, int canvasW, int canvasH);
 
 // Where a picture of imageSize lands when it aspect-fills regionRect with the given scale and
 // offsets (clamped), in top-left-origin coordinates: a positive offsetY moves it down.
-QRectF imageFillRect(const QSizeF &imageSize, const QRectF &regionRect, double scale, double offsetX,
-                     double offsetY);
+QRectF imageFillRect(const QSizeF &imageSize, const QRectF &regionRect, double scale,
+                     double offsetX, double offsetY);
 
 // The decoded picture at path through the picture cache; null when the file is missing or
 // undecodable (and then nothing is cached, so a file that appears later is found).

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "studio/ExportJob.h"
+#include "studio/Precheck.h"
 #include "studio/RegionEdits.h"
 #include "studio/ResolvedIcons.h"
+#include "studio/SlotTexts.h"
 #include "studio/StudioResult.h"
 
 #include "export/ExportResult.h"
@@ -174,9 +176,35 @@ public:
     // Slot n's project, else its skin directory, else the default design.
     StudioResult loadCustomSlot(int n);
 
+    // The slot workflow. After each of these the controller refreshes the slot cards and the
+    // status bar (and rebuilds the cards first when slotListChanged is set).
+    //
+    // Start-up: the "activeSlot" slot when it is in the slot list, else the first slot of the
+    // list (then stored as "activeSlot"); loaded, and always without the whole-window photo.
+    StudioResult loadInitialSlot();
+    // A slot given on the command line: made current and active and loaded, without saving the
+    // previous one; nothing for an id that names no slot.
+    std::optional<StudioResult> applyLaunchSlot(const QString &id);
+    // A card was clicked: the current slot is saved silently, the other one loaded. Clicking the
+    // current slot's card changes nothing.
+    StudioResult selectSlot(const QString &id);
+    // "＋ 新建皮肤": saves the current slot, adds a slot, loads and saves its default design.
+    StudioResult addCustomSkin();
+    // "－ 删除当前": stops with an alert when there is no slot to delete, else asks.
+    Precheck deleteCurrentCustomSkinCheck() const;
+    // After the first button of that question: deletes the slot and loads the first one left.
+    StudioResult deleteCurrentCustomSkin();
+    // "取消自定义（用默认皮肤）": forgets the default skin; the design belongs to no slot. The
+    // controller then starts Serato without a skin.
+    StudioResult cancelCustomSkin();
+    // What the status bar says about the current slot.
+    StatusBarTexts statusBar() const;
+    // What the card of slot id shows, with the default skin name read once for all cards.
+    static SlotCardTexts slotCard(const QString &id, const std::optional<QString> &defaultSkin);
+
     // ---- Export ----
     // The checks before an export; cleans the skin name.
-    ExportCheck checkExport();
+    Precheck checkExport();
     // The copy of every input that the export runs on (after checkExport went ahead).
     ExportJob prepareExport() const;
     // The report of a successful export; also makes the skin the default skin, the job's slot

@@ -37,9 +37,9 @@ bool StudioDesign::hasNativeBackground() const
     return false;
 }
 
-ExportCheck StudioDesign::checkExport()
+Precheck StudioDesign::checkExport()
 {
-    ExportCheck check;
+    Precheck check;
     if (m_photoImage.isNull() && Internal::blankBase().isNull()) {
         check.stop = StudioTexts::missingBase();
         return check;

@@ -42,6 +42,8 @@ struct StudioResult
     bool skinNameChanged = false;
     // The export-folder label must show StudioDesign::exportRoot() again.
     bool exportRootChanged = false;
+    // The slot list changed: the skin cards must be rebuilt.
+    bool slotListChanged = false;
 
     static StudioResult refreshing(Refresh refresh, std::optional<QString> status = std::nullopt)
     {

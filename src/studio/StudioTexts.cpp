@@ -2,6 +2,7 @@
 
 #include "export/Exporter.h"
 #include "model/NumberText.h"
+#include "store/SkinSlots.h"
 
 namespace StudioTexts {
 
@@ -118,6 +119,93 @@ Alert slotSaveFailed(const QString &description)
 QString exportDirChosen(const QString &path)
 {
     return QStringLiteral("导出目录：") + path + QStringLiteral("（已记住）");
+}
+
+QString slotSwitched(const QString &displayName)
+{
+    return QStringLiteral("已切换到「") + displayName + QStringLiteral("」：当前槽位已自动保存，目标槽位已加载");
+}
+
+Alert slotsFull()
+{
+    return {QStringLiteral("皮肤数量已满"), QStringLiteral("最多支持 ") + QString::number(SkinSlots::maxSlotCount)
+                                               + QStringLiteral(" 个自定义皮肤。")};
+}
+
+QString slotCreated(const QString &name)
+{
+    return QStringLiteral("已新建「") + name + QStringLiteral("」：调整设计后点「保存皮肤」保存");
+}
+
+Alert noSlotSelected()
+{
+    return {QStringLiteral("未选中皮肤"), QStringLiteral("请先在皮肤库里选择一个自定义皮肤。")};
+}
+
+Alert lastSlot()
+{
+    return {QStringLiteral("至少保留一个皮肤"), QStringLiteral("皮肤库至少要保留一个自定义皮肤。")};
+}
+
+QString deleteSlotQuestion(const QString &name)
+{
+    return QStringLiteral("删除「") + name + QStringLiteral("」？");
+}
+
+QString deleteSlotInformative()
+{
+    return QStringLiteral("工程文件与导出目录都会被删除，无法撤销。");
+}
+
+QString deleteButton()
+{
+    return QStringLiteral("删除");
+}
+
+QString slotDeleted(const QString &name)
+{
+    return QStringLiteral("已删除「") + name + QStringLiteral("」");
+}
+
+QString defaultSkinCleared()
+{
+    return QStringLiteral("已清除默认皮肤：当前：原版（未换肤）");
+}
+
+QString notConfigured()
+{
+    return QStringLiteral("未配置");
+}
+
+QString savedWithRegions(int regionCount)
+{
+    return QStringLiteral("已保存 · ") + QString::number(regionCount) + QStringLiteral(" 区域");
+}
+
+QString defaultBadge()
+{
+    return QStringLiteral("默认");
+}
+
+QString statusSkin(const QString &displayName)
+{
+    return QStringLiteral("皮肤：") + displayName;
+}
+
+QString statusMeta(bool configured, qsizetype regionCount)
+{
+    return (configured ? QStringLiteral("已配置 · ") : QStringLiteral("未配置 · ")) + QString::number(regionCount)
+           + QStringLiteral(" 区域");
+}
+
+QString statusNoSkin()
+{
+    return QStringLiteral("当前：原版（未换肤）");
+}
+
+QString statusNoDefault()
+{
+    return QStringLiteral("未设置默认皮肤");
 }
 
 Alert missingBase()

@@ -36,6 +36,25 @@ QString slotLoaded(const QString &name, qsizetype regionCount);
 Alert slotSaveFailed(const QString &description);
 QString exportDirChosen(const QString &path);
 
+// Slot workflow
+QString slotSwitched(const QString &displayName);
+Alert slotsFull();
+QString slotCreated(const QString &name);
+Alert noSlotSelected();
+Alert lastSlot();
+QString deleteSlotQuestion(const QString &name);
+QString deleteSlotInformative();
+QString deleteButton();
+QString slotDeleted(const QString &name);
+QString defaultSkinCleared();
+QString notConfigured();
+QString savedWithRegions(int regionCount);
+QString defaultBadge();
+QString statusSkin(const QString &displayName);
+QString statusMeta(bool configured, qsizetype regionCount);
+QString statusNoSkin();
+QString statusNoDefault();
+
 // Export
 Alert missingBase();
 Alert nothingToShow();

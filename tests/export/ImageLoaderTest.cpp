@@ -1,12 +1,12 @@
-#include "export/HeifDecoder.h"
 #include "export/ImageLoader.h"
+#include "export/HeifDecoder.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -14,7 +14,10 @@
 
 #include <libheif/heif.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -60,8 +63,8 @@ bool near(const QColor &a, const QColor &b)
     for (const auto &probe : probes) {
         const QColor found = colourAt(picture, probe.x, probe.y);
         if (!near(found, probe.colour)) {
-            return ::testing::AssertionFailure() << "at " << probe.x << "," << probe.y << " found "
-                                                 << found.name().toStdString();
+            return ::testing::AssertionFailure()
+                   << "at " << probe.x << "," << probe.y << " found " << found.name().toStdString();
         }
     }
     return ::testing::AssertionSuccess();
@@ -262,8 +265,7 @@ TEST_F(ImageLoaderTest, NothingForWhatCannotBeDecoded)
 TEST_F(ImageLoaderTest, RefusesAPictureTooLargeForMemoryBeforeDecoding)
 {
     // 40000 × 40000 RGBA would need 6.4 GB.
-    EXPECT_TRUE(
-        Exporter::loadCGImage(writeBytes("huge.png", pngClaiming(40000, 40000))).isNull());
+    EXPECT_TRUE(Exporter::loadCGImage(writeBytes("huge.png", pngClaiming(40000, 40000))).isNull());
 }
 
 TEST_F(ImageLoaderTest, LoadsAFortyEightMegapixelPhoto)
@@ -302,7 +304,7 @@ bool writeHeic(const QImage &picture, int orientation, const QString &path)
     uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     for (int y = 0; y < rgb.height(); ++y) {
-        memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+        std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
     }
     heif_encoding_options *options = heif_encoding_options_alloc();
     options->image_orientation = heif_orientation(orientation);
@@ -335,8 +337,8 @@ TEST_F(ImageLoaderTest, HeicArrivesUprightInEveryOrientation)
         EXPECT_TRUE(isUpright(loaded)) << "orientation " << o.exif;
     }
     // Decoding as stored keeps the stored size of a rotated picture.
-    const QImage stored = HeifDecoder::decode(m_dir.filePath("o6.heic"), false,
-                                              Exporter::maxDecodedBytes);
+    const QImage stored =
+        HeifDecoder::decode(m_dir.filePath("o6.heic"), false, Exporter::maxDecodedBytes);
     EXPECT_EQ(stored.size(), QSize(24, 40));
     // The memory bound is checked before decoding.
     EXPECT_TRUE(HeifDecoder::decode(m_dir.filePath("o1.heic"), true, 40 * 24 * 4 - 1).isNull());

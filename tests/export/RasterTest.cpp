@@ -1,6 +1,6 @@
+#include "export/Raster.h"
 #include "export/ExportError.h"
 #include "export/PngWriter.h"
-#include "export/Raster.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(RasterScaled, ShrinksToMaxSideAndNeverEnlarges)
     const Case cases[] = {
         {{3000, 2000}, {1200, 800}},
         {{2000, 3000}, {800, 1200}},
-        {{5000, 1}, {1200, 1}}, // a side never rounds down to 0
+        {{5000, 1}, {1200, 1}},      // a side never rounds down to 0
         {{2401, 1000}, {1200, 500}}, // 499.79 rounds up
     };
     for (const Case &c : cases) {
@@ -130,7 +130,10 @@ TEST(RasterRenderCanvas, SizeFollowsTheCanvasAspectWithMinimums)
         int pixelWidth;
         QSize expected;
     };
-    const Case cases[] = {{1512, {1512, 932}}, {10, {16, 10}}, {-5, {16, 10}}, {3024, {3024, 1864}},
+    const Case cases[] = {{1512, {1512, 932}},
+                          {10, {16, 10}},
+                          {-5, {16, 10}},
+                          {3024, {3024, 1864}},
                           {100, {100, 62}}};
     const QImage photo = filled(300, 200, Qt::white);
     for (const Case &c : cases) {
@@ -237,7 +240,8 @@ TEST(RasterWritePng, ReplacesAnExistingFileAndLeavesNoTemporaryFile)
     const QImage back(path);
     EXPECT_EQ(back.size(), QSize(9, 3));
     EXPECT_EQ(back.pixelColor(4, 1), QColor(Qt::blue));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"background.png"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"background.png"});
 }
 
 TEST(RasterWritePng, FailuresThrowWriteFailedWithTheFileName)

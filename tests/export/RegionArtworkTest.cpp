@@ -206,8 +206,7 @@ TEST_F(RegionArtworkTest, ImageLayerRendersThePictureAtTheRegionSize)
 TEST_F(RegionArtworkTest, CircularImageLayerIsMasked)
 {
     const QString path = writeHalves("square.png", 64, 64);
-    const QImage layer =
-        RegionArtwork::imageLayer(regionWith(path, 1, true), QRectF(0, 0, 64, 64));
+    const QImage layer = RegionArtwork::imageLayer(regionWith(path, 1, true), QRectF(0, 0, 64, 64));
     EXPECT_EQ(qAlpha(layer.pixel(0, 0)), 0);
     EXPECT_EQ(layer.pixelColor(16, 32), QColor(Qt::red));
 }

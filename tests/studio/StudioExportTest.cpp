@@ -1,5 +1,6 @@
 #include "StudioFixture.h"
 
+#include "export/Exporter.h"
 #include "store/SkinSlots.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(ExportPrepTest, DesignWithoutRegionsNeedsANativeBackgroundOrConsent)
                 QFile::remove(path);
             }
         }
-        const ExportCheck check = design.checkExport();
+        const Precheck check = design.checkExport();
         EXPECT_EQ(check.stop.has_value(), c.stops) << c.opacity << int(c.library);
         EXPECT_EQ(check.question.has_value(), c.asks) << c.opacity << int(c.library);
         if (c.stops) {
@@ -55,7 +56,7 @@ TEST_F(ExportPrepTest, DesignWithoutRegionsNeedsANativeBackgroundOrConsent)
 
     StudioDesign design;
     removeAllRegions(design);
-    const ExportCheck check = design.checkExport();
+    const Precheck check = design.checkExport();
     ASSERT_TRUE(check.question);
     EXPECT_EQ(*check.question, Question({"只导出背景图",
                                          "当前没有区域，将只写入 background.png（底图透明度 0.35）。\n确定继续？",
@@ -68,7 +69,7 @@ TEST_F(ExportPrepTest, MoreRegionsThanTheEngineReadsNeedConsentAndAreHandedOverC
     for (int i = 0; i < 28; ++i) {
         design.addRegion();
     }
-    const ExportCheck check = design.checkExport();
+    const Precheck check = design.checkExport();
     ASSERT_TRUE(check.question);
     EXPECT_EQ(*check.question, Question({"区域数量超过引擎上限",
                                          "引擎最多读取 24 行 regions.txt，当前有 30 个区域。\n"
@@ -88,7 +89,7 @@ TEST_F(ExportPrepTest, CheckCleansTheSkinNameBeforeAnyQuestion)
     StudioDesign design;
     removeAllRegions(design);
     design.setSkinName(QStringLiteral(" a/b "));
-    const ExportCheck check = design.checkExport();
+    const Precheck check = design.checkExport();
     EXPECT_TRUE(check.question);
     EXPECT_TRUE(check.skinNameChanged);
     EXPECT_EQ(design.skinName(), QStringLiteral("a_b"));
@@ -202,4 +203,24 @@ TEST_F(ExportPrepTest, FinishedExportReportsAndBecomesTheDefaultSkin)
     report = design.finishExport(job, result);
     EXPECT_EQ(report.status, "已导出：" + result.dir + "\n2 个区域 · 画布 1512×932 · 3 个图标"
                                  "\n已设为默认皮肤：夜店（下次打开自动选中当前槽位）");
+}
+
+TEST_F(ExportPrepTest, DesignWithoutPhotoExportsOnTheBlackBase)
+{
+    StudioDesign design;
+    design.canvasDidSelect(1);
+    design.deleteRegion();
+    design.setSkinName(QStringLiteral("黑底"));
+    ASSERT_FALSE(design.checkExport().question);
+
+    const ExportJob job = design.prepareExport();
+    const ExportResult result = Exporter::exportSkin(job.request);
+    const StudioResult report = design.finishExport(job, result);
+
+    EXPECT_EQ(result.dir, design.exportRoot() + QStringLiteral("/黑底"));
+    EXPECT_TRUE(QFileInfo::exists(result.dir + "/topbar.png"));
+    EXPECT_TRUE(report.status->startsWith("已导出：" + result.dir + "\n1 个区域 · 画布 "
+                                          + QString::number(result.canvasPixels.width()) + "×"))
+        << report.status->toStdString();
+    EXPECT_TRUE(report.status->endsWith("\n已设为默认皮肤：黑底（下次打开自动选中当前槽位）"));
 }

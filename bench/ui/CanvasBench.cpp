@@ -1,0 +1,187 @@
+// Repaint cost of the editor canvas and the preview at device pixel ratio 2, in a 1440 × 900
+// view with 24 regions that each have their own picture. Run by hand: bench_ui.
+#include "model/RegionPalette.h"
+#include "ui/views/CanvasView.h"
+#include "ui/views/PreviewView.h"
+
+#include <QApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double ratio = 2;
+const QSize viewSize(1440, 900);
+
+QImage gradientPicture(int w, int h, int seed)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, w, h);
+    gradient.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 200, 230));
+    gradient.setColorAt(1, QColor::fromHsv((seed * 37 + 120) % 360, 160, 90));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(QPen(Qt::white, 5));
+    painter.drawEllipse(QRectF(w * 0.2, h * 0.2, w * 0.6, h * 0.6));
+    return image;
+}
+
+// 24 regions in a 6 × 4 grid, every third one a circle, each with its own picture file.
+QList<SkinRegion> pictureRegions(const QTemporaryDir &dir)
+{
+    QList<SkinRegion> regions;
+    for (int i = 0; i < 24; ++i) {
+        const QString path = dir.filePath(QStringLiteral("r%1.png").arg(i));
+        gradientPicture(480, 320, i).save(path);
+        SkinRegion region;
+        region.key = QStringLiteral("region%1").arg(i + 1);
+        region.title = region.key;
+        region.x = 0.02 + (i % 6) * 0.163;
+        region.y = 0.03 + (i / 6) * 0.24;
+        region.w = 0.15;
+        region.h = 0.21;
+        region.opacity = 0.8;
+        region.color = paletteColor(i);
+        region.isCircle = i % 3 == 2;
+        region.imagePath = path;
+        regions.append(region);
+    }
+    return regions;
+}
+
+struct Scene
+{
+    QTemporaryDir dir;
+    QList<SkinRegion> regions = pictureRegions(dir);
+    QImage photo = gradientPicture(3024, 1964, 7);
+    QImage target = [] {
+        QImage image(viewSize * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        return image;
+    }();
+};
+
+Scene &scene()
+{
+    static Scene instance;
+    return instance;
+}
+
+void renderInto(QWidget &widget, QImage &target)
+{
+    widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+void sendMouse(QWidget &widget, QEvent::Type type, const QPointF &point)
+{
+    QMouseEvent event(type, point, widget.mapToGlobal(point), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+std::unique_ptr<CanvasView> makeCanvas()
+{
+    auto canvas = std::make_unique<CanvasView>();
+    canvas->resize(viewSize);
+    canvas->setRegions(scene().regions);
+    canvas->setSelectedIndex(3);
+    canvas->setPhoto(scene().photo);
+    renderInto(*canvas, scene().target); // the first frame renders the photo and the layers
+    return canvas;
+}
+
+void BM_CanvasFullRepaint(benchmark::State &state)
+{
+    const auto canvas = makeCanvas();
+    const qint64 preview = canvas->cachedPreview().cacheKey();
+    for (auto _ : state) {
+        renderInto(*canvas, scene().target);
+    }
+    if (canvas->cachedPreview().cacheKey() != preview) {
+        state.SkipWithError("the photo was rendered again");
+    }
+}
+
+void BM_CanvasDragStep(benchmark::State &state)
+{
+    const auto canvas = makeCanvas();
+    const qint64 preview = canvas->cachedPreview().cacheKey();
+    const QPointF start = canvas->rect(canvas->regions()[8]).center();
+    sendMouse(*canvas, QEvent::MouseButtonPress, start);
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth by a few points, so the region never reaches an edge.
+        const double dx = (step++ % 20 < 10) ? 3 : -3;
+        sendMouse(*canvas, QEvent::MouseMove, canvas->lastPoint() + QPointF(dx, 1 - (step % 3)));
+        renderInto(*canvas, scene().target);
+    }
+    sendMouse(*canvas, QEvent::MouseButtonRelease, canvas->lastPoint());
+    if (canvas->cachedPreview().cacheKey() != preview) {
+        state.SkipWithError("the photo was rendered again during the drag");
+    }
+}
+
+std::unique_ptr<PreviewView> makePreview(PreviewSnapshot &snapshot)
+{
+    auto preview = std::make_unique<PreviewView>();
+    preview->resize(viewSize);
+    snapshot.photo = scene().photo;
+    snapshot.photoRevision = 1;
+    snapshot.regions = scene().regions;
+    for (int i = 0; i < snapshot.regions.size(); i += 2) {
+        snapshot.regions[i].imagePath.reset(); // half of them cut out of the photo
+    }
+    preview->setSnapshot(snapshot);
+    renderInto(*preview, scene().target);
+    return preview;
+}
+
+void BM_PreviewFullRepaint(benchmark::State &state)
+{
+    PreviewSnapshot snapshot;
+    const auto preview = makePreview(snapshot);
+    for (auto _ : state) {
+        renderInto(*preview, scene().target);
+    }
+}
+
+void BM_PreviewDragStep(benchmark::State &state)
+{
+    PreviewSnapshot snapshot;
+    const auto preview = makePreview(snapshot);
+    int step = 0;
+    for (auto _ : state) {
+        snapshot.regions[8].x += (step++ % 20 < 10) ? 0.002 : -0.002;
+        preview->setSnapshot(snapshot);
+        renderInto(*preview, scene().target);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_CanvasFullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CanvasDragStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PreviewFullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_PreviewDragStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

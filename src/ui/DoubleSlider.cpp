@@ -1,0 +1,63 @@
+#include "ui/DoubleSlider.h"
+
+#include <QHBoxLayout>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+DoubleSlider::DoubleSlider(double minimum, double maximum, double value, QWidget *parent)
+    : QWidget(parent)
+    , m_minimum(minimum)
+    , m_maximum(maximum)
+    , m_value(std::clamp(value, minimum, maximum))
+{
+    m_slider = new QSlider(Qt::Horizontal, this);
+    m_slider->setRange(0, steps);
+    m_slider->setPageStep(steps / 20);
+    m_slider->setSingleStep(steps / 100);
+    m_slider->setValue(stepFor(m_value));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_slider);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusProxy(m_slider);
+    connect(m_slider, &QSlider::valueChanged, this, &DoubleSlider::stepChanged);
+}
+
+int DoubleSlider::stepFor(double value) const
+{
+    if (m_maximum <= m_minimum) {
+        return 0;
+    }
+    return int(std::lround((value - m_minimum) / (m_maximum - m_minimum) * steps));
+}
+
+double DoubleSlider::valueFor(int step) const
+{
+    return m_minimum + (m_maximum - m_minimum) * step / steps;
+}
+
+void DoubleSlider::setValue(double value)
+{
+    if (std::isnan(value)) {
+        return;
+    }
+    const double shown = std::clamp(value, m_minimum, m_maximum);
+    if (shown == m_value) {
+        return;
+    }
+    m_value = shown;
+    m_setting = true;
+    m_slider->setValue(stepFor(shown));
+    m_setting = false;
+}
+
+void DoubleSlider::stepChanged(int step)
+{
+    if (m_setting) {
+        return;
+    }
+    m_value = valueFor(step);
+    emit valueChanged(m_value);
+}
