@@ -177,7 +177,8 @@ StudioResult StudioDesign::deleteRegion()
     m_regions.removeAt(m_selectedIndex);
     const int last = int(m_regions.size()) - 1;
     m_selectedIndex = m_regions.isEmpty() ? -1 : std::min(m_selectedIndex, last);
-    return StudioResult::refreshing(Refresh::Full, StudioTexts::regionDeleted(key, m_regions.isEmpty()));
+    return StudioResult::refreshing(Refresh::Full,
+                                    StudioTexts::regionDeleted(key, m_regions.isEmpty()));
 }
 
 StudioResult StudioDesign::setRegionLocked(bool locked, int index)
@@ -255,7 +256,8 @@ StudioResult StudioDesign::pickSlotImage(const QString &key, const QString &path
     if (!moving) {
         return StudioResult::refreshing(Refresh::Full, StudioTexts::slotStillLoaded(key, name));
     }
-    StudioResult result = StudioResult::refreshing(Refresh::Full, StudioTexts::slotMovingLoaded(name));
+    StudioResult result =
+        StudioResult::refreshing(Refresh::Full, StudioTexts::slotMovingLoaded(name));
     // QFileInfo gives 0 for a size it cannot read, which never warns.
     if (QFileInfo(path).size() > movingPictureWarnBytes) {
         result.alert = StudioTexts::movingPictureTooLarge();
@@ -320,14 +322,16 @@ StudioResult StudioDesign::photoFieldChanged(int tag, const QString &text)
     while (end > begin && blank(end - 1)) {
         --end;
     }
-    const std::optional<double> typed = NumberText::parseDecimal(QStringView(text).sliced(begin, end - begin));
+    const std::optional<double> typed =
+        NumberText::parseDecimal(QStringView(text).sliced(begin, end - begin));
     return applyPhotoParam(tag, typed.value_or(shown));
 }
 
 StudioResult StudioDesign::resetPhotoTransform()
 {
     m_libraryTransform = PhotoTransform();
-    return StudioResult::refreshing(Refresh::LibraryTransform, StudioTexts::libraryTransformReset());
+    return StudioResult::refreshing(Refresh::LibraryTransform,
+                                    StudioTexts::libraryTransformReset());
 }
 
 QString StudioDesign::fitCanvasStatus()
@@ -380,7 +384,8 @@ StudioResult StudioDesign::applyRegionTransforms(const QList<RegionTransformEntr
     return StudioResult::refreshing(Refresh::Full);
 }
 
-void StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list, QList<SkinRegion> &regions)
+void StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list,
+                                     QList<SkinRegion> &regions)
 {
     for (const RegionImageEntry &entry : list) {
         for (SkinRegion &region : regions) {
@@ -398,10 +403,11 @@ StudioResult StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list
     return StudioResult::refreshing(Refresh::Full);
 }
 
-StudioResult StudioDesign::preparePreviewDemo(int regionCount, const QList<RegionImageEntry> &regionImages)
+StudioResult StudioDesign::preparePreviewDemo(int regionCount,
+                                              const QList<RegionImageEntry> &regionImages)
 {
-    QList<SkinRegion> regions =
-        regionCount == 4 ? SkinRegion::defaults() : SkinRegion::gridLayout(std::max(regionCount, 1));
+    QList<SkinRegion> regions = regionCount == 4 ? SkinRegion::defaults()
+                                                 : SkinRegion::gridLayout(std::max(regionCount, 1));
     applyRegionImages(regionImages, regions);
     m_regions = regions;
     m_selectedIndex = m_regions.isEmpty() ? -1 : 0;

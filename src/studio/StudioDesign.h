@@ -155,11 +155,18 @@ public:
     // applyRegionImages on the design's own regions, then a full refresh.
     StudioResult applyRegionImages(const QList<RegionImageEntry> &list);
     // The region part of the preview demo; the controller then opens the preview window.
-    StudioResult preparePreviewDemo(int regionCount, const QList<RegionImageEntry> &regionImages = {});
+    StudioResult preparePreviewDemo(int regionCount,
+                                    const QList<RegionImageEntry> &regionImages = {});
 
     // ---- Project file ----
     ProjectFile snapshotProject() const;
     StudioResult applyProject(const ProjectFile &project, bool quietMissingPhoto);
+    // The file chosen in the "打开工程" panel; an unreadable file leaves the design as it was
+    // and gives the alert "打开工程失败".
+    StudioResult openProject(const QString &path);
+    // Writes the snapshot to the file chosen in the "保存工程" panel; a failure gives the alert
+    // "保存失败".
+    StudioResult saveProject(const QString &path) const;
 
     // ---- Exported skin directory and icon templates ----
     // Nothing (and no change) when dir holds no regions.txt.

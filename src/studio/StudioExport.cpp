@@ -111,13 +111,15 @@ StudioResult StudioDesign::finishExport(const ExportJob &job, const ExportResult
         notes.append(QStringLiteral("跳过 ") + name);
     }
     notes.append(job.notes);
-    QString report = StudioTexts::exportReport(result.dir, result.regionCount, result.canvasPixels.width(),
-                                               result.canvasPixels.height(), result.iconCount, notes);
+    QString report =
+        StudioTexts::exportReport(result.dir, result.regionCount, result.canvasPixels.width(),
+                                  result.canvasPixels.height(), result.iconCount, notes);
 
     SkinSlots::setDefaultSkinName(job.request.skinName);
     SkinSlots::setActiveSlotID(job.slotID);
     saveCurrentSlot(true);
 
-    report += StudioTexts::defaultSkinLine(SkinSlots::defaultSkinName().value_or(job.request.skinName));
+    report +=
+        StudioTexts::defaultSkinLine(SkinSlots::defaultSkinName().value_or(job.request.skinName));
     return StudioResult::withStatus(report);
 }

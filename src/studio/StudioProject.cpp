@@ -8,6 +8,7 @@
 #include "model/RegionPalette.h"
 #include "model/SkinFontColor.h"
 #include "platform/AppPaths.h"
+#include "platform/FileOps.h"
 #include "platform/Preferences.h"
 
 #include <QFileInfo>
@@ -56,7 +57,8 @@ std::optional<SkinRegion> designRegion(const ProjectRegion &stored, int index)
     return region;
 }
 
-PhotoTransform clampedTransform(const std::optional<double> &scale, const std::optional<double> &offsetX,
+PhotoTransform clampedTransform(const std::optional<double> &scale,
+                                const std::optional<double> &offsetX,
                                 const std::optional<double> &offsetY)
 {
     PhotoTransform transform;
@@ -118,8 +120,8 @@ StudioResult StudioDesign::applyProject(const ProjectFile &project, bool quietMi
     m_slotLibrary = project.slotLibrary.value_or(0.64);
     m_photoTransform =
         Internal::clampedTransform(project.photoScale, project.photoOffsetX, project.photoOffsetY);
-    m_libraryTransform = Internal::clampedTransform(project.libraryImageScale, project.libraryImageOffsetX,
-                                                    project.libraryImageOffsetY);
+    m_libraryTransform = Internal::clampedTransform(
+        project.libraryImageScale, project.libraryImageOffsetX, project.libraryImageOffsetY);
 
     QList<SkinRegion> regions;
     for (int i = 0; i < project.regions.size(); ++i) {
@@ -160,4 +162,26 @@ StudioResult StudioDesign::applyProject(const ProjectFile &project, bool quietMi
 
     m_selectedIndex = m_regions.isEmpty() ? -1 : 0;
     return result;
+}
+
+StudioResult StudioDesign::openProject(const QString &path)
+{
+    ProjectFile project;
+    try {
+        project = ProjectFile::read(path);
+    } catch (const OperationError &error) {
+        return StudioResult::withAlert(StudioTexts::projectOpenFailed(error.message()));
+    }
+    StudioResult result = applyProject(project, false);
+    result.status = StudioTexts::projectOpened(path);
+    return result;
+}
+
+StudioResult StudioDesign::saveProject(const QString &path) const
+{
+    const QString error = FileOps::writeAtomically(path, snapshotProject().encode());
+    if (!error.isEmpty()) {
+        return StudioResult::withAlert(StudioTexts::projectSaveFailed(error));
+    }
+    return StudioResult::withStatus(StudioTexts::projectSaved(path));
 }

@@ -5,8 +5,8 @@ void StudioResult::merge(const StudioResult &later)
     // None < LibraryTransform, RegionDrag < Full: a full refresh covers both light ones.
     if (later.refresh == Refresh::Full || refresh == Refresh::None) {
         refresh = later.refresh;
-    } else if (refresh != Refresh::Full && later.refresh != Refresh::None
-               && later.refresh != refresh) {
+    } else if (refresh != Refresh::Full && later.refresh != Refresh::None &&
+               later.refresh != refresh) {
         refresh = Refresh::Full;
     }
     if (later.status) {

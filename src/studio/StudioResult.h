@@ -52,7 +52,10 @@ struct StudioResult
         result.status = std::move(status);
         return result;
     }
-    static StudioResult withStatus(QString status) { return refreshing(Refresh::None, std::move(status)); }
+    static StudioResult withStatus(QString status)
+    {
+        return refreshing(Refresh::None, std::move(status));
+    }
     static StudioResult withAlert(Alert alert)
     {
         StudioResult result;

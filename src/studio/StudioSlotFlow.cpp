@@ -127,7 +127,8 @@ StatusBarTexts StudioDesign::statusBar() const
     StatusBarTexts texts;
     if (SkinSlots::parse(m_currentSlotID)) {
         texts.skin = StudioTexts::statusSkin(SkinSlots::displayName(m_currentSlotID));
-        texts.meta = StudioTexts::statusMeta(SkinSlots::isConfigured(m_currentSlotID), m_regions.size());
+        texts.meta =
+            StudioTexts::statusMeta(SkinSlots::isConfigured(m_currentSlotID), m_regions.size());
     } else {
         texts.skin = StudioTexts::statusNoSkin();
         texts.meta = StudioTexts::statusNoDefault();

@@ -52,7 +52,8 @@ StudioResult StudioDesign::saveCurrentSlot(bool silent)
     }
     // A folder that cannot be made shows up as the write's own error.
     QDir().mkpath(SkinSlots::projectsDir());
-    const QString error = FileOps::writeAtomically(SkinSlots::projectPath(*n), snapshotProject().encode());
+    const QString error =
+        FileOps::writeAtomically(SkinSlots::projectPath(*n), snapshotProject().encode());
     if (error.isEmpty() || silent) {
         return {};
     }
@@ -74,12 +75,14 @@ StudioResult StudioDesign::loadCustomSlot(int n)
         result = applyProject(*project, true);
         const QString library = QStringLiteral("library");
         if (!m_slotImagePaths.contains(library)) {
-            if (const std::optional<QString> media = Internal::libraryMediaIn(SkinSlots::customDir(n))) {
+            if (const std::optional<QString> media =
+                    Internal::libraryMediaIn(SkinSlots::customDir(n))) {
                 m_slotImagePaths.insert(library, *media);
             }
         }
         result.status = StudioTexts::slotLoaded(name, m_regions.size());
-    } else if (const std::optional<StudioResult> read = loadFromSkinDir(SkinSlots::customDir(n), name)) {
+    } else if (const std::optional<StudioResult> read =
+                   loadFromSkinDir(SkinSlots::customDir(n), name)) {
         result = *read;
         result.status = StudioTexts::slotLoaded(name, m_regions.size());
     } else {

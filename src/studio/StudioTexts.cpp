@@ -32,14 +32,14 @@ QString regionDeleted(const QString &key, bool noneLeft)
 
 QString regionLocked(const QString &key, bool locked)
 {
-    return QStringLiteral("区域 ") + key + QStringLiteral(" 已")
-           + (locked ? QStringLiteral("锁定") : QStringLiteral("解锁"));
+    return QStringLiteral("区域 ") + key + QStringLiteral(" 已") +
+           (locked ? QStringLiteral("锁定") : QStringLiteral("解锁"));
 }
 
 QString regionImageSet(const QString &key, const QString &fileName)
 {
-    return QStringLiteral("区域 ") + key + QStringLiteral(" 使用独立图片：") + fileName
-           + QStringLiteral("（按区域矩形 aspect-fill，不套用照片变换；可用下方缩放/偏移微调构图）");
+    return QStringLiteral("区域 ") + key + QStringLiteral(" 使用独立图片：") + fileName +
+           QStringLiteral("（按区域矩形 aspect-fill，不套用照片变换；可用下方缩放/偏移微调构图）");
 }
 
 QString regionImageCleared(const QString &key)
@@ -49,7 +49,8 @@ QString regionImageCleared(const QString &key)
 
 Alert unreadablePicture(const QString &fileName)
 {
-    return {QStringLiteral("无法读取图片"), QStringLiteral("文件可能不是受支持的图片格式：") + fileName};
+    return {QStringLiteral("无法读取图片"),
+            QStringLiteral("文件可能不是受支持的图片格式：") + fileName};
 }
 
 Alert movingPictureTooLarge()
@@ -61,8 +62,8 @@ Alert movingPictureTooLarge()
 
 QString slotMovingLoaded(const QString &fileName)
 {
-    return QStringLiteral("歌单动态背景已载入：") + fileName
-           + QStringLiteral("（保存皮肤后重启 Serato 生效，循环无声播放）");
+    return QStringLiteral("歌单动态背景已载入：") + fileName +
+           QStringLiteral("（保存皮肤后重启 Serato 生效，循环无声播放）");
 }
 
 QString slotStillLoaded(const QString &key, const QString &fileName)
@@ -107,8 +108,8 @@ QString iconSourceUnreadable(const QString &name)
 
 QString slotLoaded(const QString &name, qsizetype regionCount)
 {
-    return QStringLiteral("已加载 ") + name + QStringLiteral("（") + QString::number(regionCount)
-           + QStringLiteral(" 区域）");
+    return QStringLiteral("已加载 ") + name + QStringLiteral("（") + QString::number(regionCount) +
+           QStringLiteral(" 区域）");
 }
 
 Alert slotSaveFailed(const QString &description)
@@ -121,15 +122,37 @@ QString exportDirChosen(const QString &path)
     return QStringLiteral("导出目录：") + path + QStringLiteral("（已记住）");
 }
 
+QString projectOpened(const QString &path)
+{
+    return QStringLiteral("已打开工程：") + path;
+}
+
+Alert projectOpenFailed(const QString &description)
+{
+    return {QStringLiteral("打开工程失败"), description};
+}
+
+QString projectSaved(const QString &path)
+{
+    return QStringLiteral("工程已保存：") + path;
+}
+
+Alert projectSaveFailed(const QString &description)
+{
+    return {QStringLiteral("保存失败"), description};
+}
+
 QString slotSwitched(const QString &displayName)
 {
-    return QStringLiteral("已切换到「") + displayName + QStringLiteral("」：当前槽位已自动保存，目标槽位已加载");
+    return QStringLiteral("已切换到「") + displayName +
+           QStringLiteral("」：当前槽位已自动保存，目标槽位已加载");
 }
 
 Alert slotsFull()
 {
-    return {QStringLiteral("皮肤数量已满"), QStringLiteral("最多支持 ") + QString::number(SkinSlots::maxSlotCount)
-                                               + QStringLiteral(" 个自定义皮肤。")};
+    return {QStringLiteral("皮肤数量已满"), QStringLiteral("最多支持 ") +
+                                                QString::number(SkinSlots::maxSlotCount) +
+                                                QStringLiteral(" 个自定义皮肤。")};
 }
 
 QString slotCreated(const QString &name)
@@ -194,8 +217,8 @@ QString statusSkin(const QString &displayName)
 
 QString statusMeta(bool configured, qsizetype regionCount)
 {
-    return (configured ? QStringLiteral("已配置 · ") : QStringLiteral("未配置 · ")) + QString::number(regionCount)
-           + QStringLiteral(" 区域");
+    return (configured ? QStringLiteral("已配置 · ") : QStringLiteral("未配置 · ")) +
+           QString::number(regionCount) + QStringLiteral(" 区域");
 }
 
 QString statusNoSkin()
@@ -216,7 +239,8 @@ Alert missingBase()
 Alert nothingToShow()
 {
     return {QStringLiteral("没有可显示的内容"),
-            QStringLiteral("当前没有区域、全屏底图或原生背景图。\n请先载入歌单背景，或添加区域后再保存。")};
+            QStringLiteral(
+                "当前没有区域、全屏底图或原生背景图。\n请先载入歌单背景，或添加区域后再保存。")};
 }
 
 QString backgroundOnlyTitle()
@@ -226,8 +250,8 @@ QString backgroundOnlyTitle()
 
 QString backgroundOnlyText(double backgroundOpacity)
 {
-    return QStringLiteral("当前没有区域，将只写入 background.png（底图透明度 ")
-           + NumberText::fixed(backgroundOpacity, 2) + QStringLiteral("）。\n确定继续？");
+    return QStringLiteral("当前没有区域，将只写入 background.png（底图透明度 ") +
+           NumberText::fixed(backgroundOpacity, 2) + QStringLiteral("）。\n确定继续？");
 }
 
 QString tooManyRegionsTitle()
@@ -238,15 +262,15 @@ QString tooManyRegionsTitle()
 QString tooManyRegionsText(qsizetype regionCount)
 {
     const QString limit = QString::number(Exporter::engineMaxRegions);
-    return QStringLiteral("引擎最多读取 ") + limit + QStringLiteral(" 行 regions.txt，当前有 ")
-           + QString::number(regionCount) + QStringLiteral(" 个区域。\n继续导出只会写前 ") + limit
-           + QStringLiteral(" 个区域（工程文件仍会完整保存）。");
+    return QStringLiteral("引擎最多读取 ") + limit + QStringLiteral(" 行 regions.txt，当前有 ") +
+           QString::number(regionCount) + QStringLiteral(" 个区域。\n继续导出只会写前 ") + limit +
+           QStringLiteral(" 个区域（工程文件仍会完整保存）。");
 }
 
 QString tooManyRegionsContinue()
 {
-    return QStringLiteral("继续导出前 ") + QString::number(Exporter::engineMaxRegions)
-           + QStringLiteral(" 个");
+    return QStringLiteral("继续导出前 ") + QString::number(Exporter::engineMaxRegions) +
+           QStringLiteral(" 个");
 }
 
 QString continueExport()
@@ -272,9 +296,10 @@ QString stillLibraryUnreadable()
 QString exportReport(const QString &dir, int regionCount, int canvasWidth, int canvasHeight,
                      int iconCount, const QStringList &notes)
 {
-    QString text = QStringLiteral("已导出：") + dir + QStringLiteral("\n") + QString::number(regionCount)
-                   + QStringLiteral(" 个区域 · 画布 ") + QString::number(canvasWidth)
-                   + QStringLiteral("×") + QString::number(canvasHeight);
+    QString text = QStringLiteral("已导出：") + dir + QStringLiteral("\n") +
+                   QString::number(regionCount) + QStringLiteral(" 个区域 · 画布 ") +
+                   QString::number(canvasWidth) + QStringLiteral("×") +
+                   QString::number(canvasHeight);
     if (iconCount > 0) {
         text += QStringLiteral(" · ") + QString::number(iconCount) + QStringLiteral(" 个图标");
     }
@@ -286,13 +311,14 @@ QString exportReport(const QString &dir, int regionCount, int canvasWidth, int c
 
 QString defaultSkinLine(const QString &name)
 {
-    return QStringLiteral("\n已设为默认皮肤：") + name + QStringLiteral("（下次打开自动选中当前槽位）");
+    return QStringLiteral("\n已设为默认皮肤：") + name +
+           QStringLiteral("（下次打开自动选中当前槽位）");
 }
 
 QString skinSaved(const QString &name)
 {
-    return QStringLiteral("皮肤已保存到列表：") + name
-           + QStringLiteral("\n图片和参数已保存，独立皮肤目录已生成。");
+    return QStringLiteral("皮肤已保存到列表：") + name +
+           QStringLiteral("\n图片和参数已保存，独立皮肤目录已生成。");
 }
 
 Alert exportFailed(const QString &message)

@@ -35,6 +35,10 @@ QString iconSourceUnreadable(const QString &name);
 QString slotLoaded(const QString &name, qsizetype regionCount);
 Alert slotSaveFailed(const QString &description);
 QString exportDirChosen(const QString &path);
+QString projectOpened(const QString &path);
+Alert projectOpenFailed(const QString &description);
+QString projectSaved(const QString &path);
+Alert projectSaveFailed(const QString &description);
 
 // Slot workflow
 QString slotSwitched(const QString &displayName);

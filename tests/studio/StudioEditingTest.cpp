@@ -190,8 +190,9 @@ TEST_F(EditingTest, RegionPictureMustDecodeAndKeepsItsTransform)
     EXPECT_FALSE(result.alert);
     EXPECT_EQ(design.regions().at(0).imagePath, picture);
     EXPECT_DOUBLE_EQ(design.regions().at(0).imageScale, 2);
-    EXPECT_EQ(result.status, QStringLiteral("区域 topbar 使用独立图片：sky.png（按区域矩形 aspect-fill，"
-                                            "不套用照片变换；可用下方缩放/偏移微调构图）"));
+    EXPECT_EQ(result.status,
+              QStringLiteral("区域 topbar 使用独立图片：sky.png（按区域矩形 aspect-fill，"
+                             "不套用照片变换；可用下方缩放/偏移微调构图）"));
 
     result = design.clearRegionImage();
     EXPECT_FALSE(design.regions().at(0).imagePath.has_value());
@@ -212,9 +213,12 @@ TEST_F(EditingTest, LibraryPictureDecodesStillsAndWarnsOnlyAboutLargeMovingPictu
     EXPECT_EQ(design.slotImagePaths().value(library), bigClip);
     ASSERT_TRUE(result.alert);
     EXPECT_EQ(result.alert->title, QStringLiteral("动态背景偏大"));
-    EXPECT_EQ(result.alert->message, QStringLiteral("这个文件超过 40MB，GIF 是一帧帧位图，太大可能让 Serato "
-                                                    "界面掉帧。\n建议换更短、分辨率更小的循环素材。"));
-    EXPECT_EQ(result.status, QStringLiteral("歌单动态背景已载入：clip.MP4（保存皮肤后重启 Serato 生效，循环无声播放）"));
+    EXPECT_EQ(result.alert->message,
+              QStringLiteral("这个文件超过 40MB，GIF 是一帧帧位图，太大可能让 Serato "
+                             "界面掉帧。\n建议换更短、分辨率更小的循环素材。"));
+    EXPECT_EQ(
+        result.status,
+        QStringLiteral("歌单动态背景已载入：clip.MP4（保存皮肤后重启 Serato 生效，循环无声播放）"));
 
     const QString smallGif = writeTestFile(m_home.path("loop.gif"), "not decoded either");
     growTo(smallGif, StudioDesign::movingPictureWarnBytes);
@@ -265,10 +269,10 @@ TEST_F(EditingTest, LibraryTransformValuesAreClampedWhateverTheControl)
         {10, " 0.1\t", 0.2, 0.25, -0.25}, // below the clamp
         {10, "9", 3, 0.25, -0.25},
         {11, "-3", 1.5, -1, -0.25},
-        {12, "0.75", 1.5, 0.25, 0.75},    // beyond the slider's ±0.5
-        {10, "abc", 1.5, 0.25, -0.25},    // no number: the value the field showed
+        {12, "0.75", 1.5, 0.25, 0.75}, // beyond the slider's ±0.5
+        {10, "abc", 1.5, 0.25, -0.25}, // no number: the value the field showed
         {12, "0.3x", 1.5, 0.25, -0.25},
-        {13, "2", 1.5, 0.25, -0.25},      // no such field
+        {13, "2", 1.5, 0.25, -0.25}, // no such field
     };
     for (const Case &c : cases) {
         StudioDesign design;
@@ -287,7 +291,8 @@ TEST_F(EditingTest, LibraryTransformValuesAreClampedWhateverTheControl)
     const StudioResult reset = design.resetPhotoTransform();
     EXPECT_EQ(design.libraryTransform(), PhotoTransform());
     EXPECT_EQ(reset.refresh, Refresh::LibraryTransform);
-    EXPECT_EQ(reset.status, QStringLiteral("歌单照片已重置：缩放 1.00 / 水平 0 / 垂直 0（铺满曲库区）"));
+    EXPECT_EQ(reset.status,
+              QStringLiteral("歌单照片已重置：缩放 1.00 / 水平 0 / 垂直 0（铺满曲库区）"));
 }
 
 TEST_F(EditingTest, LoadPhotoKeepsTheStateWhenThePictureDoesNotDecode)
@@ -302,7 +307,8 @@ TEST_F(EditingTest, LoadPhotoKeepsTheStateWhenThePictureDoesNotDecode)
     EXPECT_EQ(design.photoImage().size(), QSize(30, 20));
     EXPECT_EQ(design.photoPath(), photo);
     EXPECT_EQ(design.photoRevision(), 1);
-    EXPECT_EQ(design.photoTransform(), (PhotoTransform{3, 1, -0.5})) << "loading keeps the transform";
+    EXPECT_EQ(design.photoTransform(), (PhotoTransform{3, 1, -0.5}))
+        << "loading keeps the transform";
 
     result = design.loadPhoto(writeTestFile(m_home.path("broken.heic"), "nope"));
     EXPECT_EQ(result.alert, Alert({"无法读取图片", "文件可能不是受支持的图片格式：broken.heic"}));
@@ -338,7 +344,8 @@ TEST_F(EditingTest, RegionImagesGoToTheFirstRegionOfTheirKey)
 {
     QList<SkinRegion> regions = SkinRegion::gridLayout(3);
     regions[2].key = QStringLiteral("zone1");
-    StudioDesign::applyRegionImages({{"zone1", "/p/a.png"}, {"zone9", "/p/b.png"}, {"zone2", ""}}, regions);
+    StudioDesign::applyRegionImages({{"zone1", "/p/a.png"}, {"zone9", "/p/b.png"}, {"zone2", ""}},
+                                    regions);
     EXPECT_EQ(regions.at(0).imagePath, QStringLiteral("/p/a.png"));
     EXPECT_EQ(regions.at(1).imagePath, QString());
     EXPECT_FALSE(regions.at(2).imagePath);

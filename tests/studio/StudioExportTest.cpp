@@ -27,12 +27,9 @@ TEST_F(ExportPrepTest, DesignWithoutRegionsNeedsANativeBackgroundOrConsent)
         bool stops, asks;
     };
     const QList<Case> cases = {
-        {0.35, Library::Existing, false, false},
-        {0.01, Library::Existing, false, false},
-        {0.01, Library::None, true, false},
-        {0.01, Library::Deleted, true, false},
-        {0.35, Library::Deleted, false, true},
-        {0.02, Library::None, false, true},
+        {0.35, Library::Existing, false, false}, {0.01, Library::Existing, false, false},
+        {0.01, Library::None, true, false},      {0.01, Library::Deleted, true, false},
+        {0.35, Library::Deleted, false, true},   {0.02, Library::None, false, true},
     };
     for (const Case &c : cases) {
         StudioDesign design;
@@ -49,8 +46,9 @@ TEST_F(ExportPrepTest, DesignWithoutRegionsNeedsANativeBackgroundOrConsent)
         EXPECT_EQ(check.stop.has_value(), c.stops) << c.opacity << int(c.library);
         EXPECT_EQ(check.question.has_value(), c.asks) << c.opacity << int(c.library);
         if (c.stops) {
-            EXPECT_EQ(*check.stop, Alert({"没有可显示的内容", "当前没有区域、全屏底图或原生背景图。\n"
-                                                              "请先载入歌单背景，或添加区域后再保存。"}));
+            EXPECT_EQ(*check.stop,
+                      Alert({"没有可显示的内容", "当前没有区域、全屏底图或原生背景图。\n"
+                                                 "请先载入歌单背景，或添加区域后再保存。"}));
         }
     }
 
@@ -58,9 +56,10 @@ TEST_F(ExportPrepTest, DesignWithoutRegionsNeedsANativeBackgroundOrConsent)
     removeAllRegions(design);
     const Precheck check = design.checkExport();
     ASSERT_TRUE(check.question);
-    EXPECT_EQ(*check.question, Question({"只导出背景图",
-                                         "当前没有区域，将只写入 background.png（底图透明度 0.35）。\n确定继续？",
-                                         {"继续导出", "取消"}}));
+    EXPECT_EQ(*check.question,
+              Question({"只导出背景图",
+                        "当前没有区域，将只写入 background.png（底图透明度 0.35）。\n确定继续？",
+                        {"继续导出", "取消"}}));
 }
 
 TEST_F(ExportPrepTest, MoreRegionsThanTheEngineReadsNeedConsentAndAreHandedOverComplete)
@@ -165,10 +164,12 @@ TEST_F(ExportPrepTest, LibraryPictureIsHandedOverAsMediaOrStillOrANote)
         design.applyProject(project, true);
 
         const ExportJob job = design.prepareExport();
-        EXPECT_EQ(job.request.slotMediaPaths.value("library"), c.media ? c.path : QString()) << c.path.toStdString();
+        EXPECT_EQ(job.request.slotMediaPaths.value("library"), c.media ? c.path : QString())
+            << c.path.toStdString();
         EXPECT_EQ(job.request.slotImages.contains("library"), c.still) << c.path.toStdString();
         EXPECT_FALSE(job.request.slotImages.contains("upper"));
-        EXPECT_EQ(job.notes, c.note.isEmpty() ? QStringList() : QStringList(c.note)) << c.path.toStdString();
+        EXPECT_EQ(job.notes, c.note.isEmpty() ? QStringList() : QStringList(c.note))
+            << c.path.toStdString();
     }
 }
 
@@ -189,11 +190,13 @@ TEST_F(ExportPrepTest, FinishedExportReportsAndBecomesTheDefaultSkin)
     result.warnings = {"警告一"};
 
     StudioResult report = design.finishExport(job, result);
-    EXPECT_EQ(report.status, "已导出：" + result.dir + "\n2 个区域 · 画布 1512×932\n"
+    EXPECT_EQ(report.status, "已导出：" + result.dir +
+                                 "\n2 个区域 · 画布 1512×932\n"
                                  "警告一；跳过 a.bin（模板已不存在）；library 底图读不到，已跳过"
                                  "\n已设为默认皮肤：夜店（下次打开自动选中当前槽位）");
     EXPECT_EQ(SkinSlots::defaultSkinName(), QStringLiteral("夜店"));
-    EXPECT_EQ(SkinSlots::activeSlotID(), QStringLiteral("slot2")) << "the slot the export started in";
+    EXPECT_EQ(SkinSlots::activeSlotID(), QStringLiteral("slot2"))
+        << "the slot the export started in";
     EXPECT_TRUE(QFileInfo::exists(SkinSlots::projectPath(5))) << "the current slot is saved";
 
     result.warnings.clear();
@@ -201,7 +204,8 @@ TEST_F(ExportPrepTest, FinishedExportReportsAndBecomesTheDefaultSkin)
     job.skippedIcons.clear();
     job.notes.clear();
     report = design.finishExport(job, result);
-    EXPECT_EQ(report.status, "已导出：" + result.dir + "\n2 个区域 · 画布 1512×932 · 3 个图标"
+    EXPECT_EQ(report.status, "已导出：" + result.dir +
+                                 "\n2 个区域 · 画布 1512×932 · 3 个图标"
                                  "\n已设为默认皮肤：夜店（下次打开自动选中当前槽位）");
 }
 
@@ -219,8 +223,8 @@ TEST_F(ExportPrepTest, DesignWithoutPhotoExportsOnTheBlackBase)
 
     EXPECT_EQ(result.dir, design.exportRoot() + QStringLiteral("/黑底"));
     EXPECT_TRUE(QFileInfo::exists(result.dir + "/topbar.png"));
-    EXPECT_TRUE(report.status->startsWith("已导出：" + result.dir + "\n1 个区域 · 画布 "
-                                          + QString::number(result.canvasPixels.width()) + "×"))
+    EXPECT_TRUE(report.status->startsWith("已导出：" + result.dir + "\n1 个区域 · 画布 " +
+                                          QString::number(result.canvasPixels.width()) + "×"))
         << report.status->toStdString();
     EXPECT_TRUE(report.status->endsWith("\n已设为默认皮肤：黑底（下次打开自动选中当前槽位）"));
 }

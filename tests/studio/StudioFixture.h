@@ -16,7 +16,8 @@ class StudioTest : public TempHomeTest
 {
 protected:
     // A small PNG of one colour.
-    QString writePng(const QString &relative, QColor color = Qt::red, QSize size = QSize(8, 6)) const
+    QString writePng(const QString &relative, QColor color = Qt::red,
+                     QSize size = QSize(8, 6)) const
     {
         QImage image(size, QImage::Format_ARGB32);
         image.fill(color);

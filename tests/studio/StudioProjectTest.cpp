@@ -38,7 +38,8 @@ protected:
         writeTemplate(QStringLiteral("play.bin"), 4);
         writeTemplate(QStringLiteral("cue.bin"), 13);
         design.reloadIconTemplates();
-        design.setIconReplacements({{"play.bin", writePng("icons/play.png")}, {"cue.bin", writePng("icons/cue.png")}});
+        design.setIconReplacements(
+            {{"play.bin", writePng("icons/play.png")}, {"cue.bin", writePng("icons/cue.png")}});
 
         design.setSkinName(QStringLiteral("  夜店/灯光  "));
         design.loadPhoto(writePng("photo.png", Qt::green, QSize(40, 30)));
@@ -94,8 +95,10 @@ TEST_F(ProjectMappingTest, SnapshotFillsEveryMember)
     EXPECT_EQ(project.libraryImageScale, 1.25);
     EXPECT_EQ(project.libraryImageOffsetX, 0);
     EXPECT_EQ(project.libraryImageOffsetY, 0.5);
-    EXPECT_EQ(project.slotImages, (QMap<QString, QString>{{"library", m_home.path("library.png")}}));
-    EXPECT_EQ(project.slotOpacity, (QMap<QString, double>{{"upper", 1}, {"lower", 1}, {"library", 0.45}}));
+    EXPECT_EQ(project.slotImages,
+              (QMap<QString, QString>{{"library", m_home.path("library.png")}}));
+    EXPECT_EQ(project.slotOpacity,
+              (QMap<QString, double>{{"upper", 1}, {"lower", 1}, {"library", 0.45}}));
     EXPECT_EQ(project.slotMid, 0.42);
     EXPECT_EQ(project.slotLibrary, 0.64);
 
@@ -206,7 +209,8 @@ TEST_F(ProjectMappingTest, TransformsAreClampedOnTheWayIn)
 
         StudioDesign design;
         design.applyProject(project, true);
-        EXPECT_EQ(design.photoTransform(), (PhotoTransform{c.scale, c.offset, -c.offset})) << c.stored;
+        EXPECT_EQ(design.photoTransform(), (PhotoTransform{c.scale, c.offset, -c.offset}))
+            << c.stored;
         EXPECT_EQ(design.libraryTransform(), (PhotoTransform{c.scale, c.offset, 0})) << c.stored;
         EXPECT_DOUBLE_EQ(design.regions().at(0).imageScale, c.scale);
         EXPECT_DOUBLE_EQ(design.regions().at(0).imageOffsetY, c.offset);
@@ -217,7 +221,7 @@ TEST_F(ProjectMappingTest, DeckRegionsAreDroppedButStillCountForThePalette)
 {
     ProjectFile project = minimalProject();
     const QStringList names = {"deck", "topbar", "library", "Deck_L", "my zone", "leftdeck",
-                               "r6", "r7", "r8", "r9", "r10", "twelfth"};
+                               "r6",   "r7",     "r8",      "r9",     "r10",     "twelfth"};
     for (const QString &name : names) {
         project.regions.append(storedRegion(name));
     }
@@ -234,7 +238,8 @@ TEST_F(ProjectMappingTest, DeckRegionsAreDroppedButStillCountForThePalette)
     EXPECT_EQ(regions.at(0).color, paletteColor(1));
     EXPECT_TRUE(regions.at(0).isCircle);
     EXPECT_FALSE(regions.at(0).locked);
-    EXPECT_EQ(regions.at(0).imagePath, QStringLiteral("/gone/top.png")) << "region pictures are not checked";
+    EXPECT_EQ(regions.at(0).imagePath, QStringLiteral("/gone/top.png"))
+        << "region pictures are not checked";
     EXPECT_EQ(regions.at(1).title, QStringLiteral("曲库"));
     EXPECT_EQ(regions.at(2).key, QStringLiteral("my_zone"));
     EXPECT_EQ(regions.at(2).title, QStringLiteral("my_zone"));
@@ -274,7 +279,8 @@ TEST_F(ProjectMappingTest, IconsWithoutPictureOrTemplateAreDroppedSilently)
     StudioDesign design;
     const StudioResult result = design.applyProject(project, false);
     EXPECT_FALSE(result.alert);
-    EXPECT_EQ(design.iconReplacements(), (QMap<QString, QString>{{"play.bin", m_home.path("play.png")}}));
+    EXPECT_EQ(design.iconReplacements(),
+              (QMap<QString, QString>{{"play.bin", m_home.path("play.png")}}));
     EXPECT_EQ(design.iconTemplates().size(), 2);
 }
 
@@ -293,7 +299,8 @@ TEST_F(ProjectMappingTest, MissingPhotoIsReportedOnlyWhenNotQuiet)
         if (quiet) {
             EXPECT_FALSE(result.alert);
         } else {
-            EXPECT_EQ(result.alert, Alert({"照片找不到", "工程里记录的照片路径不存在：\n" + project.photoPath}));
+            EXPECT_EQ(result.alert,
+                      Alert({"照片找不到", "工程里记录的照片路径不存在：\n" + project.photoPath}));
         }
     }
 }
@@ -325,4 +332,31 @@ TEST_F(ProjectMappingTest, ExportDirIsRememberedInThePreferences)
     result = design.applyProject(project, true);
     EXPECT_FALSE(result.exportRootChanged);
     EXPECT_EQ(design.exportRoot(), m_home.path("elsewhere"));
+}
+
+TEST_F(ProjectMappingTest, SavedProjectOpensAndABrokenOneChangesNothing)
+{
+    StudioDesign design;
+    fillDesign(design);
+    const QString path = m_home.path("saved/夜店.skinproj");
+    StudioResult result = design.saveProject(path);
+    EXPECT_EQ(result.status, "工程已保存：" + path);
+
+    StudioDesign other;
+    result = other.openProject(path);
+    EXPECT_EQ(result.status, "已打开工程：" + path);
+    EXPECT_EQ(other.snapshotProject(), design.snapshotProject());
+
+    const ProjectFile before = other.snapshotProject();
+    result =
+        other.openProject(writeTestFile(m_home.path("broken.skinproj"), R"({"skinName": "x"})"));
+    ASSERT_TRUE(result.alert);
+    EXPECT_EQ(result.alert->title, QStringLiteral("打开工程失败"));
+    EXPECT_FALSE(result.alert->message.isEmpty());
+    EXPECT_FALSE(result.status);
+    EXPECT_EQ(other.snapshotProject(), before);
+
+    result = design.saveProject(m_home.path("broken.skinproj") + "/inside.skinproj");
+    ASSERT_TRUE(result.alert);
+    EXPECT_EQ(result.alert->title, QStringLiteral("保存失败"));
 }

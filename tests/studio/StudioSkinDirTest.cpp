@@ -14,7 +14,8 @@ protected:
         writePng(relative + "/background.png", Qt::darkCyan, QSize(60, 37));
         writeTestFile(dir + "/background.opacity", "0.35\n");
         writeTestFile(dir + "/video.font.color", "#FF8000\n");
-        writeTestFile(dir + "/bg_slots.txt", "# 歌单底图：名称 y0 y1 不透明度\nlibrary 0.640 1.000 0.50\n");
+        writeTestFile(dir + "/bg_slots.txt",
+                      "# 歌单底图：名称 y0 y1 不透明度\nlibrary 0.640 1.000 0.50\n");
         writePng(relative + "/bg_library.png");
         return dir;
     }
@@ -22,7 +23,8 @@ protected:
 
 TEST_F(SkinDirTest, DesignTakesWhatTheDirectoryHolds)
 {
-    const QString dir = writeSkinDir("skins/old", "# c\ndeck_l 0 0 1 0.1\ntopbar 0 0 1 0.065 0.55\nzone 0.1 0.2 0.3 0.4 0.5\n");
+    const QString dir = writeSkinDir(
+        "skins/old", "# c\ndeck_l 0 0 1 0.1\ntopbar 0 0 1 0.065 0.55\nzone 0.1 0.2 0.3 0.4 0.5\n");
     const std::optional<SkinDirDesign> expected = SkinDirReader::read(dir);
     ASSERT_TRUE(expected);
 
@@ -32,7 +34,8 @@ TEST_F(SkinDirTest, DesignTakesWhatTheDirectoryHolds)
     design.setPhotoTransform({2, 0.5, 0.5});
     design.canvasDidSelect(1);
 
-    const std::optional<StudioResult> result = design.loadFromSkinDir(dir, QStringLiteral("旧皮肤"));
+    const std::optional<StudioResult> result =
+        design.loadFromSkinDir(dir, QStringLiteral("旧皮肤"));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->refresh, Refresh::Full);
     EXPECT_TRUE(result->skinNameChanged);
@@ -92,7 +95,8 @@ TEST_F(SkinDirTest, ResolvedIconsSaysWhyEachReplacementCannotBeWritten)
     QFile::remove(deleted);
 
     const ResolvedIcons resolved = design.resolvedIcons();
-    EXPECT_EQ(resolved.skipped, QStringList({"a.bin（模板已不存在）", "b.bin（不支持 fmt 7）", "c.bin（源图读不到）"}));
+    EXPECT_EQ(resolved.skipped, QStringList({"a.bin（模板已不存在）", "b.bin（不支持 fmt 7）",
+                                             "c.bin（源图读不到）"}));
     ASSERT_EQ(resolved.pairs.size(), 1);
     EXPECT_EQ(resolved.pairs.at(0).iconTemplate.name, QStringLiteral("d.bin"));
     EXPECT_EQ(resolved.pairs.at(0).iconTemplate.header.fmt, 13);

@@ -93,25 +93,40 @@ void CanvasView::notifyChangeZoom()
 
 void CanvasView::setRegions(const QList<SkinRegion> &regions)
 {
-    m_regions = regions;
-    update();
+    if (regions.size() != m_regions.size()) {
+        m_regions = regions;
+        redrawAll();
+        return;
+    }
+    // Only the regions that differ are drawn again, where they were and where they are now.
+    for (int i = 0; i < regions.size(); ++i) {
+        if (!(regions[i] == m_regions[i])) {
+            markRegionDirty(i);
+            m_regions[i] = regions[i];
+            markRegionDirty(i);
+        }
+    }
+    redrawDirty();
 }
 
 void CanvasView::setSelectedIndex(int index)
 {
+    // No redraw now, but the next one shows the new selection everywhere.
+    markRegionDirty(m_selectedIndex);
     m_selectedIndex = index;
+    markRegionDirty(m_selectedIndex);
 }
 
 void CanvasView::setEditable(bool editable)
 {
     m_editable = editable;
-    update();
+    redrawAll();
 }
 
 void CanvasView::setTransform(const PhotoTransform &transform)
 {
     m_transform = transform;
-    update();
+    redrawAll();
 }
 
 void CanvasView::setPhoto(const QImage &photo)
@@ -120,37 +135,66 @@ void CanvasView::setPhoto(const QImage &photo)
         ++m_photoVersion;
     }
     m_photo = photo;
-    update();
+    redrawAll();
 }
 
 void CanvasView::setLibraryScale(double scale)
 {
     m_libraryScale = scale;
-    update();
+    redrawAll();
 }
 
 void CanvasView::setLibraryOffsetX(double offset)
 {
     m_libraryOffsetX = offset;
-    update();
+    redrawAll();
 }
 
 void CanvasView::setLibraryOffsetY(double offset)
 {
     m_libraryOffsetY = offset;
-    update();
+    redrawAll();
 }
 
 void CanvasView::setLibraryTop(double top)
 {
     m_libraryTop = top;
-    update();
+    redrawAll();
 }
 
 void CanvasView::setLibraryImage(const QImage &image)
 {
     m_libraryImage = image;
+    redrawAll();
+}
+
+void CanvasView::redrawAll()
+{
+    m_frameDirtyAll = true;
+    m_frameDirty = QRegion();
     update();
+}
+
+void CanvasView::markRegionDirty(int index)
+{
+    if (!m_frameDirtyAll && Internal::validIndex(m_regions, index)) {
+        m_frameDirty += decorationBounds(m_regions[index]).toAlignedRect();
+    }
+}
+
+void CanvasView::redrawDirty()
+{
+    if (m_frameDirtyAll) {
+        update();
+    } else if (!m_frameDirty.isEmpty()) {
+        update(m_frameDirty);
+    }
+}
+
+void CanvasView::resizeEvent(QResizeEvent *event)
+{
+    redrawAll();
+    QWidget::resizeEvent(event);
 }
 
 int CanvasView::zoomPercent() const
@@ -233,7 +277,7 @@ void CanvasView::setZoom(double zoom, std::optional<QPointF> anchor)
     m_panOffset += QPointF(p.x() - (after.left() + u * after.width()),
                            p.y() - (after.top() + v * after.height()));
     clampPan();
-    update();
+    redrawAll();
     notifyChangeZoom();
 }
 
@@ -241,16 +285,19 @@ void CanvasView::fitToWindow()
 {
     m_zoom = 1;
     m_panOffset = QPointF();
-    update();
+    redrawAll();
     notifyChangeZoom();
 }
 
 void CanvasView::panBy(const QPointF &point)
 {
+    const QPointF before = m_panOffset;
     m_panOffset += point - m_lastPoint;
     m_lastPoint = point;
     clampPan();
-    update();
+    if (m_panOffset != before) {
+        redrawAll();
+    }
 }
 
 void CanvasView::dragRegionTo(const QPointF &point)
@@ -265,6 +312,7 @@ void CanvasView::dragRegionTo(const QPointF &point)
     const double dx = (point.x() - m_lastPoint.x()) / c.width();
     const double dy = (point.y() - m_lastPoint.y()) / c.height();
     m_lastPoint = point;
+    markRegionDirty(m_dragIndex);
     SkinRegion &region = m_regions[m_dragIndex];
     if (m_dragMode == DragMode::Move) {
         const double y = std::max(region.y + dy, 0.0);
@@ -277,7 +325,8 @@ void CanvasView::dragRegionTo(const QPointF &point)
         region.h = std::min(1 - region.y, h);
         region.w = std::min(1 - region.x, w);
     }
-    update();
+    markRegionDirty(m_dragIndex);
+    redrawDirty();
     notifyChangeRegion(m_dragIndex);
 }
 
@@ -294,10 +343,12 @@ void CanvasView::leftMouseDown(const QPointF &point)
         m_dragIndex = index;
         m_dragMode = mode;
         if (index != m_selectedIndex) {
+            markRegionDirty(m_selectedIndex);
             m_selectedIndex = index;
+            markRegionDirty(index);
             notifySelect(index);
         }
-        update();
+        redrawDirty();
     };
 
     // The selected region's handle first, then every other handle from the top down.

@@ -3,13 +3,12 @@
 #include "model/PhotoTransform.h"
 #include "model/SkinRegion.h"
 
-#include <QHash>
 #include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -101,9 +100,13 @@ public:
     QRectF rect(const SkinRegion &region) const;
     QRectF handleRect(const SkinRegion &region) const;
 
+    // Everything a region draws (shape, outline, label and handle) in view coordinates.
+    QRectF decorationBounds(const SkinRegion &region) const;
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -127,12 +130,18 @@ private:
     void notifyChangeZoom();
     bool hasDelegate() const;
 
+    // Redrawing: the whole view, or the parts a region covered before and after a change.
+    void redrawAll();
+    void markRegionDirty(int index);
+    void redrawDirty();
+
     // Drawing steps (CanvasViewPaint.cpp).
     double backingScale(const QPainter &painter) const;
+    void renderFrame(double scale);
+    void drawScene(QPainter &painter, const QRectF &clip, double scale);
     void drawPhoto(QPainter &painter, const QRectF &canvas, double scale);
     void drawLibrary(QPainter &painter, const QRectF &canvas, double scale);
-    void drawRegion(QPainter &painter, int index, double scale,
-                    QHash<qint64, QPixmap> &usedLayers);
+    void drawRegion(QPainter &painter, int index, double scale);
     void drawHint(QPainter &painter, const QRectF &canvas);
 
     CanvasViewDelegate *m_delegate = nullptr;
@@ -161,11 +170,15 @@ private:
     QString m_cacheKey;
     QImage m_cachedPreview;
 
-    // Drawing caches: the photo preview in a form the screen draws fastest, the library band
-    // rendered at device size, and the region layers of the last frame.
-    QPixmap m_previewPixmap;
-    qint64 m_previewPixmapSource = 0;
+    // The composed view at device size. Paint events copy from it; only the parts that changed
+    // since (m_frameDirty, or everything) are drawn again, so a drag redraws one region's
+    // surroundings instead of every region.
+    QImage m_frame;
+    QRegion m_frameDirty;
+    bool m_frameDirtyAll = true;
+
+    // The library band rendered at device size, redrawn only when its picture, size or
+    // transform changes.
     QString m_libraryKey;
-    QPixmap m_libraryPixmap;
-    QHash<qint64, QPixmap> m_layerPixmaps;
+    QImage m_libraryBand;
 };

@@ -40,24 +40,44 @@ QString number(double value)
 }
 
 // Draws a picture into `target`. A picture rendered for the target at the backing scale (within
-// a pixel of its device size) is blitted onto exactly as many device pixels as it has, with its
+// a pixel of its device size) is copied onto exactly as many device pixels as it has, with its
 // origin on a device pixel: no resampling, which the raster engine does fastest. Any other
 // picture is scaled smoothly into the target.
-void drawFilling(QPainter &painter, const QRectF &target, const QPixmap &pixmap, double scale)
+void drawFilling(QPainter &painter, const QRectF &target, const QImage &picture, double scale)
 {
-    const bool matches = std::abs(pixmap.width() - target.width() * scale) <= 1 &&
-                         std::abs(pixmap.height() - target.height() * scale) <= 1;
+    const bool matches = std::abs(picture.width() - target.width() * scale) <= 1 &&
+                         std::abs(picture.height() - target.height() * scale) <= 1;
     if (!matches) {
-        painter.drawPixmap(target, pixmap, QRectF(pixmap.rect()));
+        painter.drawImage(target, picture);
         return;
     }
     const QPointF origin(std::round(target.left() * scale) / scale,
                          std::round(target.top() * scale) / scale);
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawPixmap(QRectF(origin, QSizeF(pixmap.size()) / scale), pixmap,
-                       QRectF(pixmap.rect()));
+    painter.drawImage(QRectF(origin, QSizeF(picture.size()) / scale), picture,
+                      QRectF(picture.rect()));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+QFont labelFont()
+{
+    return Theme::font(11, QFont::Bold);
+}
+
+QString labelText(const SkinRegion &region)
+{
+    QString label = region.title + QStringLiteral(" · ") + region.key;
+    if (region.locked) {
+        label += QStringLiteral(" · 已锁定");
+    }
+    return label;
+}
+
+// The label box of a region rectangle r for a text of the given size.
+QRectF labelBox(const QRectF &r, const QSizeF &text)
+{
+    return QRectF(r.left() + 6, r.top() + 6, text.width() + 12, text.height() + 6);
 }
 
 void drawLabelBox(QPainter &painter, const QRectF &box, double radius, const QColor &fill)
@@ -86,36 +106,87 @@ double CanvasView::backingScale(const QPainter &painter) const
     return ratio > 0 ? ratio : 2;
 }
 
-void CanvasView::paintEvent(QPaintEvent *)
+QRectF CanvasView::decorationBounds(const SkinRegion &region) const
+{
+    const QRectF r = rect(region);
+    const QFontMetricsF metrics(Internal::labelFont());
+    const QRectF label = Internal::labelBox(
+        r, QSizeF(metrics.horizontalAdvance(Internal::labelText(region)), metrics.height()));
+    // Half the widest outline and the anti-aliased edge around everything.
+    return r.united(label).united(handleRect(region)).adjusted(-3, -3, 3, 3);
+}
+
+void CanvasView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(QWidget::rect(), Theme::canvasBg);
-    const QRectF c = canvasRect();
-    if (!(c.width() > 4 && c.height() > 4)) {
+    const double scale = backingScale(painter);
+    renderFrame(scale);
+    const QRect exposed = event->rect();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(exposed), m_frame,
+                      QRectF(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale,
+                             exposed.height() * scale));
+}
+
+void CanvasView::renderFrame(double scale)
+{
+    const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
+    if (m_frame.size() != pixels || m_frame.devicePixelRatio() != scale) {
+        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_frame.setDevicePixelRatio(scale);
+        m_frameDirtyAll = true;
+    }
+    if (!m_frameDirtyAll && m_frameDirty.isEmpty()) {
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double scale = backingScale(painter);
-
-    drawPhoto(painter, c, scale);
-    if (!m_libraryImage.isNull()) {
-        drawLibrary(painter, c, scale);
+    QPainter painter(&m_frame);
+    if (m_frameDirtyAll) {
+        drawScene(painter, QRectF(QWidget::rect()), scale);
+    } else {
+        const QRegion dirty = m_frameDirty.intersected(QWidget::rect());
+        if (dirty.rectCount() > 8) {
+            drawScene(painter, QRectF(dirty.boundingRect()), scale);
+        } else {
+            for (const QRect &part : dirty) {
+                drawScene(painter, QRectF(part), scale);
+            }
+        }
     }
+    m_frameDirtyAll = false;
+    m_frameDirty = QRegion();
+}
 
-    painter.setPen(QPen(QColor::fromRgbF(0.32f, 0.32f, 0.32f), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(c);
+void CanvasView::drawScene(QPainter &painter, const QRectF &clip, double scale)
+{
+    painter.save();
+    painter.setClipRect(clip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(clip, Theme::canvasBg);
+    const QRectF c = canvasRect();
+    if (c.width() > 4 && c.height() > 4) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::Antialiasing);
+        drawPhoto(painter, c, scale);
+        if (!m_libraryImage.isNull()) {
+            drawLibrary(painter, c, scale);
+        }
 
-    QHash<qint64, QPixmap> usedLayers;
-    for (int i = 0; i < m_regions.size(); ++i) {
-        drawRegion(painter, i, scale, usedLayers);
+        painter.setPen(QPen(QColor::fromRgbF(0.32f, 0.32f, 0.32f), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(c);
+
+        for (int i = 0; i < m_regions.size(); ++i) {
+            // Regions wholly outside the part being drawn are left alone.
+            if (decorationBounds(m_regions[i]).intersects(clip)) {
+                drawRegion(painter, i, scale);
+            }
+        }
+
+        if (m_photo.isNull() && m_libraryImage.isNull()) {
+            drawHint(painter, c);
+        }
     }
-    m_layerPixmaps.swap(usedLayers);
-
-    if (m_photo.isNull() && m_libraryImage.isNull()) {
-        drawHint(painter, c);
-    }
+    painter.restore();
 }
 
 void CanvasView::drawPhoto(QPainter &painter, const QRectF &c, double scale)
@@ -144,11 +215,7 @@ void CanvasView::drawPhoto(QPainter &painter, const QRectF &c, double scale)
         painter.fillRect(c, Qt::black);
         return;
     }
-    if (m_previewPixmapSource != m_cachedPreview.cacheKey() || m_previewPixmap.isNull()) {
-        m_previewPixmap = QPixmap::fromImage(m_cachedPreview);
-        m_previewPixmapSource = m_cachedPreview.cacheKey();
-    }
-    Internal::drawFilling(painter, c, m_previewPixmap, scale);
+    Internal::drawFilling(painter, c, m_cachedPreview, scale);
 }
 
 void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
@@ -171,7 +238,7 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
                                     Internal::number(m_libraryOffsetX),
                                     Internal::number(m_libraryOffsetY)}
                             .join(QLatin1Char('|'));
-    if (key != m_libraryKey || m_libraryPixmap.isNull()) {
+    if (key != m_libraryKey || m_libraryBand.isNull()) {
         const double k = std::max(band.width() / iw, band.height() / ih) *
                          std::max(m_libraryScale, 0.05);
         const QRectF drawn(band.width() / 2 - k * iw / 2 + m_libraryOffsetX * band.width(),
@@ -184,14 +251,13 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
         Exporter::drawPictureInto(bitmap, m_libraryImage,
                                   QRectF(drawn.left() * sx, drawn.top() * sy, drawn.width() * sx,
                                          drawn.height() * sy));
-        m_libraryPixmap = QPixmap::fromImage(bitmap);
+        m_libraryBand = bitmap;
         m_libraryKey = key;
     }
-    Internal::drawFilling(painter, band, m_libraryPixmap, scale);
+    Internal::drawFilling(painter, band, m_libraryBand, scale);
 }
 
-void CanvasView::drawRegion(QPainter &painter, int index, double scale,
-                            QHash<qint64, QPixmap> &usedLayers)
+void CanvasView::drawRegion(QPainter &painter, int index, double scale)
 {
     const SkinRegion &region = m_regions[index];
     const QRectF r = rect(region);
@@ -208,15 +274,7 @@ void CanvasView::drawRegion(QPainter &painter, int index, double scale,
                                std::lround(r.height() * scale));
         const QImage layer = RegionArtwork::imageLayer(region, pixelRect);
         if (!layer.isNull()) {
-            QPixmap pixmap = m_layerPixmaps.value(layer.cacheKey());
-            if (pixmap.isNull()) {
-                pixmap = usedLayers.value(layer.cacheKey());
-            }
-            if (pixmap.isNull()) {
-                pixmap = QPixmap::fromImage(layer);
-            }
-            usedLayers.insert(layer.cacheKey(), pixmap);
-            Internal::drawFilling(painter, r, pixmap, scale);
+            Internal::drawFilling(painter, r, layer, scale);
         }
     }
 
@@ -234,15 +292,11 @@ void CanvasView::drawRegion(QPainter &painter, int index, double scale,
     }
     painter.strokePath(path, outline);
 
-    QString label = region.title + QStringLiteral(" · ") + region.key;
-    if (region.locked) {
-        label += QStringLiteral(" · 已锁定");
-    }
-    const QFont labelFont = Theme::font(11, QFont::Bold);
+    const QString label = Internal::labelText(region);
+    const QFont labelFont = Internal::labelFont();
     const QFontMetricsF metrics(labelFont);
-    const double tw = metrics.horizontalAdvance(label);
-    const double th = metrics.height();
-    const QRectF box(r.left() + 6, r.top() + 6, tw + 12, th + 6);
+    const QRectF box =
+        Internal::labelBox(r, QSizeF(metrics.horizontalAdvance(label), metrics.height()));
     if (box.bottom() < r.bottom() + 20) {
         Internal::drawLabelBox(painter, box, 4, Internal::withAlpha(Qt::black, 0.55));
         Internal::drawLabelBox(painter, QRectF(box.left(), box.top(), 3, box.height()), 1.5,

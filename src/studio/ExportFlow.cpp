@@ -1,0 +1,122 @@
+#include "studio/ExportFlow.h"
+
+#include "studio/StudioTexts.h"
+#include "studio/WorkflowTexts.h"
+
+#include "platform/FileOps.h"
+#include "platform/OperationError.h"
+#include "store/ProjectFile.h"
+
+namespace ExportFlow {
+
+QString busyStatus()
+{
+    return WorkflowTexts::exportBusy();
+}
+
+Preparation prepare(StudioDesign &design, ExportCompletion completion, bool exportRunning,
+                    const FlowPrompts &prompts)
+{
+    Preparation preparation;
+    // The Exporter relies on its caller never to run two exports into one directory.
+    if (exportRunning) {
+        preparation.studio = StudioResult::withStatus(busyStatus());
+        return preparation;
+    }
+
+    if (completion != ExportCompletion::None) {
+        // A slot that cannot be saved is reported; the export goes on all the same.
+        if (const StudioResult saved = design.saveCurrentSlot(false); saved.alert) {
+            prompts.alert(*saved.alert);
+        }
+    }
+
+    const Precheck check = design.checkExport();
+    if (check.skinNameChanged) {
+        preparation.studio.skinNameChanged = true;
+        if (prompts.skinNameChanged) {
+            prompts.skinNameChanged();
+        }
+    }
+    if (check.stop) {
+        prompts.alert(*check.stop);
+        return preparation;
+    }
+    if (check.question && prompts.ask(*check.question) != 0) {
+        return preparation;
+    }
+
+    ExportTask task{design.prepareExport(), completion};
+    preparation.studio.status = WorkflowTexts::exporting(task.job.request.skinName);
+    preparation.task = std::move(task);
+    return preparation;
+}
+
+Report finish(StudioDesign &design, const ExportTask &task, const ExportOutcome &outcome)
+{
+    Report report;
+    if (!outcome.succeeded()) {
+        report.studio = StudioResult::withAlert(StudioTexts::exportFailed(outcome.error));
+        return report;
+    }
+
+    report.studio = design.finishExport(task.job, *outcome.result);
+    report.succeeded = true;
+    report.refreshSlots = true;
+    report.refreshSeratoList = true;
+    switch (task.completion) {
+    case ExportCompletion::None:
+        break;
+    case ExportCompletion::Save:
+        report.studio.status = StudioTexts::skinSaved(task.job.request.skinName);
+        break;
+    case ExportCompletion::Restart:
+        report.launchSerato = true;
+        break;
+    }
+    return report;
+}
+
+FolderPanel exportDirPanel(const StudioDesign &design)
+{
+    return {WorkflowTexts::exportDirPanelTitle(), WorkflowTexts::exportDirPanelPrompt(),
+            design.exportRoot()};
+}
+
+SavePanel saveProjectPanel(const StudioDesign &design)
+{
+    return {WorkflowTexts::saveProjectPanelTitle(),
+            design.cleanedSkinName() + QStringLiteral(".skinproj"), QStringLiteral("skinproj")};
+}
+
+StudioResult saveProject(const StudioDesign &design, const QString &path)
+{
+    const QString error = FileOps::writeAtomically(path, design.snapshotProject().encode());
+    if (!error.isEmpty()) {
+        return StudioResult::withAlert(StudioTexts::projectSaveFailed(error));
+    }
+    return StudioResult::withStatus(StudioTexts::projectSaved(path));
+}
+
+OpenPanel openProjectPanel()
+{
+    return {WorkflowTexts::openProjectPanelTitle(),
+            WorkflowTexts::openProjectPanelPrompt(),
+            {QStringLiteral("skinproj"), QStringLiteral("json")},
+            false};
+}
+
+StudioResult openProject(StudioDesign &design, const QString &path)
+{
+    std::optional<ProjectFile> project;
+    try {
+        project = ProjectFile::read(path);
+    } catch (const OperationError &error) {
+        return StudioResult::withAlert(StudioTexts::projectOpenFailed(error.message()));
+    }
+    StudioResult result = design.applyProject(*project, false);
+    result.status = StudioTexts::projectOpened(path);
+    return result;
+}
+
+} // namespace ExportFlow

@@ -1,0 +1,96 @@
+#include "studio/ExportRunner.h"
+
+#include "export/Exporter.h"
+#include "platform/OperationError.h"
+
+#include <QEventLoop>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace Internal {
+
+// Runs on the worker: the request is the worker's own copy.
+ExportOutcome runExport(const ExportRequest &request)
+{
+    ExportOutcome outcome;
+    try {
+        outcome.result = Exporter::exportSkin(request);
+    } catch (const OperationError &error) {
+        outcome.error = error.message();
+    } catch (const std::exception &error) {
+        outcome.error = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        outcome.error = QStringLiteral("未知错误");
+    }
+    return outcome;
+}
+
+} // namespace Internal
+
+ExportRunner::ExportRunner(QObject *parent)
+    : QObject(parent)
+{
+    // One export at a time; the Exporter spreads its own picture work over the global pool.
+    m_pool.setMaxThreadCount(1);
+    connect(&m_watcher, &QFutureWatcher<ExportOutcome>::finished, this, &ExportRunner::deliver);
+}
+
+ExportRunner::~ExportRunner()
+{
+    m_watcher.disconnect(this);
+    m_pool.waitForDone();
+}
+
+bool ExportRunner::start(ExportTask task, const QString &savedButtonTitle)
+{
+    if (m_task) {
+        return false;
+    }
+    m_savedButtonTitle = savedButtonTitle;
+    const ExportRequest request = task.job.request;
+    m_task = std::move(task);
+    m_watcher.setFuture(
+        QtConcurrent::run(&m_pool, [request] { return Internal::runExport(request); }));
+    emit exportRunningChanged(true);
+    return true;
+}
+
+bool ExportRunner::waitForFinished()
+{
+    if (!m_task) {
+        return false;
+    }
+    QEventLoop loop;
+    const QMetaObject::Connection done =
+        connect(this, &ExportRunner::exportRunningChanged, &loop, [&loop](bool running) {
+            if (!running) {
+                loop.quit();
+            }
+        });
+    // The report is delivered through the event queue: wait for it with a loop that holds back
+    // the user's input, so nothing new is started meanwhile. finished() is emitted right after
+    // exportRunningChanged(false), before this loop returns control.
+    while (m_task) {
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) < 0 && m_task) {
+            // No loop can run here (the application is already leaving its event loop): block
+            // until the worker is done and report at once.
+            m_watcher.waitForFinished();
+            deliver();
+        }
+    }
+    disconnect(done);
+    return true;
+}
+
+void ExportRunner::deliver()
+{
+    if (!m_task) {
+        return;
+    }
+    const ExportTask task = std::move(*m_task);
+    m_task.reset();
+    const ExportOutcome outcome = m_watcher.result();
+    emit exportRunningChanged(false);
+    emit finished(task, outcome);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// An open panel the controller shows before an operation that takes a chosen path. types are
+// file-name extensions without dot, lower case; an empty prompt leaves the platform's button text.
+struct OpenPanel
+{
+    QString title;
+    QString prompt;
+    QStringList types;
+    bool allowFolders = false;
+};
+
+namespace Pickers {
+
+// A region's own picture (chooseRegionImage).
+OpenPanel regionImage();
+// A partition picture: stills, GIF and movies (pickSlotImage).
+OpenPanel slotImage();
+// The whole-window photo (openImage → loadPhoto).
+OpenPanel photo();
+// A project file (openProject).
+OpenPanel openProject();
+
+// The save panel of saveProject: its title, the proposed file name and the extension.
+QString saveProjectTitle();
+QString projectFileName(const QString &cleanedSkinName);
+QString projectExtension();
+
+// The folder panel of chooseExportDir.
+QString exportDirTitle();
+
+} // namespace Pickers
