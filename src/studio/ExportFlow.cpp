@@ -77,18 +77,6 @@ Report finish(StudioDesign &design, const ExportTask &task, const ExportOutcome 
     return report;
 }
 
-FolderPanel exportDirPanel(const StudioDesign &design)
-{
-    return {WorkflowTexts::exportDirPanelTitle(), WorkflowTexts::exportDirPanelPrompt(),
-            design.exportRoot()};
-}
-
-SavePanel saveProjectPanel(const StudioDesign &design)
-{
-    return {WorkflowTexts::saveProjectPanelTitle(),
-            design.cleanedSkinName() + QStringLiteral(".skinproj"), QStringLiteral("skinproj")};
-}
-
 StudioResult saveProject(const StudioDesign &design, const QString &path)
 {
     const QString error = FileOps::writeAtomically(path, design.snapshotProject().encode());
@@ -96,14 +84,6 @@ StudioResult saveProject(const StudioDesign &design, const QString &path)
         return StudioResult::withAlert(StudioTexts::projectSaveFailed(error));
     }
     return StudioResult::withStatus(StudioTexts::projectSaved(path));
-}
-
-OpenPanel openProjectPanel()
-{
-    return {WorkflowTexts::openProjectPanelTitle(),
-            WorkflowTexts::openProjectPanelPrompt(),
-            {QStringLiteral("skinproj"), QStringLiteral("json")},
-            false};
 }
 
 StudioResult openProject(StudioDesign &design, const QString &path)

@@ -60,35 +60,9 @@ struct Report
 // "皮肤已保存到列表：…". On failure: the alert "导出失败" and no preference changes.
 Report finish(StudioDesign &design, const ExportTask &task, const ExportOutcome &outcome);
 
-// ---- The export folder ----
-struct FolderPanel
-{
-    QString title;  // "选择导出目录"
-    QString prompt; // "选择"
-    QString startDir;
-};
-FolderPanel exportDirPanel(const StudioDesign &design);
-// A chosen folder goes to StudioDesign::chooseExportDir; a cancelled panel changes nothing.
-
-// ---- Project files ----
-struct SavePanel
-{
-    QString title;         // "保存工程"
-    QString suggestedName; // cleaned skin name + ".skinproj"
-    QString type;          // "skinproj"
-};
-SavePanel saveProjectPanel(const StudioDesign &design);
+// ---- Project files (the panels are Pickers::openProject, saveProjectTitle, projectFileName) ----
 // Writes the design's project to path in one piece: "工程已保存：" + path, or the alert "保存失败".
 StudioResult saveProject(const StudioDesign &design, const QString &path);
-
-struct OpenPanel
-{
-    QString title;     // "打开工程"
-    QString prompt;    // "打开"
-    QStringList types; // "skinproj", "json"
-    bool allowFolders = false;
-};
-OpenPanel openProjectPanel();
 // Reads and applies the project at path: "已打开工程：" + path (after the project's own alert,
 // if any), or the alert "打开工程失败" with the design unchanged.
 StudioResult openProject(StudioDesign &design, const QString &path);

@@ -49,7 +49,8 @@ public:
     static std::optional<QString> slotKeyForTag(int tag);
     // True for a file that the library partition takes without decoding (gif, mp4, mov, m4v).
     static bool isMovingPicture(const QString &path);
-    // The name field's rule: trimmed, "/" and ":" made "_", "我的皮肤" when empty.
+    // The name field's rule, Exporter::safeSkinName: trimmed, "/" and ":" made "_", "我的皮肤"
+    // when empty.
     static QString cleanSkinName(const QString &text);
     // upper, lower and library at 1.0.
     static QMap<QString, double> defaultSlotOpacities();
@@ -61,7 +62,7 @@ public:
 
     // ---- The state ----
     const QList<SkinRegion> &regions() const { return m_regions; }
-    // −1 or an index; may be too large until clampSelection() runs.
+    // −1 (none) or an index of regions().
     int selectedIndex() const { return m_selectedIndex; }
     // The selected region when the selection is valid.
     const SkinRegion *selectedRegion() const;

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QWidget;
+
 // What an open panel shows and accepts.
 struct OpenPanel
 {
@@ -38,4 +40,9 @@ public:
                                             const QString &type) = 0;
     // One folder, new folders allowed; nothing when cancelled.
     virtual std::optional<QString> chooseFolder(const QString &title, const QString &startDir) = 0;
+    // The program's about panel.
+    virtual void about(const QString &title, const QString &text) = 0;
+
+    // The main window that dialogs attach to (as sheets while it is visible); may be null.
+    virtual void setWindow(QWidget *) {}
 };

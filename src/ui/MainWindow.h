@@ -3,6 +3,8 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
+
 class CanvasView;
 class DotView;
 class DoubleSlider;

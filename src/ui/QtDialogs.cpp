@@ -107,3 +107,8 @@ std::optional<QString> QtDialogs::chooseFolder(const QString &title, const QStri
     }
     return dialog.selectedFiles().first();
 }
+
+void QtDialogs::about(const QString &title, const QString &text)
+{
+    QMessageBox::about(anchor(), title, text);
+}

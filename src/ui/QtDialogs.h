@@ -13,7 +13,7 @@ public:
     QtDialogs() = default;
 
     // The window that dialogs attach to; may be null or hidden.
-    void setWindow(QWidget *window) { m_window = window; }
+    void setWindow(QWidget *window) override { m_window = window; }
 
     void alert(const QString &title, const QString &message) override;
     int ask(const QString &title, const QString &text, const QStringList &buttons) override;
@@ -21,6 +21,7 @@ public:
     std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
                                     const QString &type) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &startDir) override;
+    void about(const QString &title, const QString &text) override;
 
 private:
     // The visible main window, or null.

@@ -142,6 +142,8 @@ private:
     void drawPhoto(QPainter &painter, const QRectF &canvas, double scale);
     void drawLibrary(QPainter &painter, const QRectF &canvas, double scale);
     void drawRegion(QPainter &painter, int index, double scale);
+    void drawRegionShape(QPainter &painter, const SkinRegion &region, const QRectF &r,
+                         bool selected, const QImage &layer, double scale) const;
     void drawHint(QPainter &painter, const QRectF &canvas);
 
     CanvasViewDelegate *m_delegate = nullptr;
@@ -181,4 +183,12 @@ private:
     // transform changes.
     QString m_libraryKey;
     QImage m_libraryBand;
+
+    // Each region as last drawn, by index, with the key of everything it was drawn from.
+    struct Sprite
+    {
+        QString key;
+        QImage image;
+    };
+    QList<Sprite> m_sprites;
 };

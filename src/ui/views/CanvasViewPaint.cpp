@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -122,7 +123,6 @@ void CanvasView::paintEvent(QPaintEvent *event)
     const double scale = backingScale(painter);
     renderFrame(scale);
     const QRect exposed = event->rect();
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QRectF(exposed), m_frame,
                       QRectF(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale,
                              exposed.height() * scale));
@@ -132,7 +132,8 @@ void CanvasView::renderFrame(double scale)
 {
     const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
     if (m_frame.size() != pixels || m_frame.devicePixelRatio() != scale) {
-        m_frame = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        // Opaque: copying it to the screen is a plain copy of rows.
+        m_frame = QImage(pixels, QImage::Format_RGB32);
         m_frame.setDevicePixelRatio(scale);
         m_frameDirtyAll = true;
     }
@@ -259,23 +260,65 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
 
 void CanvasView::drawRegion(QPainter &painter, int index, double scale)
 {
+    // Each region is drawn once into a picture of its own (its sprite) and then copied, with
+    // its origin on a device pixel; moving a region only copies it elsewhere.
     const SkinRegion &region = m_regions[index];
     const QRectF r = rect(region);
+    const QRectF bounds = decorationBounds(region);
+    const bool selected = index == m_selectedIndex;
+
+    QImage layer;
+    if (region.imagePath && r.width() > 1 && r.height() > 1) {
+        layer = RegionArtwork::imageLayer(
+            region, QRectF(0, 0, std::lround(r.width() * scale), std::lround(r.height() * scale)));
+    }
+    const QString key =
+        QStringList{region.title,
+                    region.key,
+                    region.color.name(QColor::HexArgb),
+                    QString::number(int(region.isCircle) | int(region.locked) << 1 |
+                                    int(selected) << 2 | int(m_editable) << 3),
+                    QString::number(layer.cacheKey()),
+                    Internal::number(r.width()),
+                    Internal::number(r.height()),
+                    Internal::number(scale)}
+            .join(QLatin1Char('|'));
+    if (m_sprites.size() <= index) {
+        m_sprites.resize(index + 1);
+    }
+    Sprite &sprite = m_sprites[index];
+    const QPointF local = r.topLeft() - bounds.topLeft();
+    if (sprite.key != key || sprite.image.isNull()) {
+        QImage image(int(std::ceil(bounds.width() * scale)) + 1,
+                     int(std::ceil(bounds.height() * scale)) + 1,
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter spritePainter(&image);
+        spritePainter.setRenderHint(QPainter::Antialiasing);
+        spritePainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        drawRegionShape(spritePainter, region, QRectF(local, r.size()), selected, layer, scale);
+        spritePainter.end();
+        sprite.key = key;
+        sprite.image = image;
+    }
+    const QPointF origin(std::round(bounds.left() * scale) / scale,
+                         std::round(bounds.top() * scale) / scale);
+    painter.drawImage(origin, sprite.image);
+}
+
+void CanvasView::drawRegionShape(QPainter &painter, const SkinRegion &region, const QRectF &r,
+                                 bool selected, const QImage &layer, double scale) const
+{
     QPainterPath path;
     if (region.isCircle) {
         path.addEllipse(r);
     } else {
         path.addRect(r);
     }
-    const bool selected = index == m_selectedIndex;
 
-    if (region.imagePath && r.width() > 1 && r.height() > 1) {
-        const QRectF pixelRect(0, 0, std::lround(r.width() * scale),
-                               std::lround(r.height() * scale));
-        const QImage layer = RegionArtwork::imageLayer(region, pixelRect);
-        if (!layer.isNull()) {
-            Internal::drawFilling(painter, r, layer, scale);
-        }
+    if (!layer.isNull()) {
+        Internal::drawFilling(painter, r, layer, scale);
     }
 
     const double tint = !m_editable ? 0.04 : (selected ? 0.24 : 0.14);
@@ -307,7 +350,8 @@ void CanvasView::drawRegion(QPainter &painter, int index, double scale)
     }
 
     if (!region.locked && m_editable) {
-        const QRectF handle = handleRect(region);
+        const QRectF handle(r.right() - handleSize / 2, r.bottom() - handleSize / 2, handleSize,
+                            handleSize);
         QPainterPath handlePath;
         handlePath.addRoundedRect(handle, 2, 2);
         painter.fillPath(handlePath, Qt::white);
