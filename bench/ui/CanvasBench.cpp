@@ -1,14 +1,18 @@
-// Repaint cost of the editor canvas and the preview at device pixel ratio 2, in a 1440 × 900
-// view with 24 regions that each have their own picture. Run by hand: bench_ui.
+// Repaint cost of the editor canvas and the preview at device pixel ratio 2 (QT_SCALE_FACTOR=2 on
+// the offscreen platform), in a shown 1440 × 900 window with 24 regions that each have their own
+// picture. Repaints go through the window's backing store as on screen: a full repaint paints
+// the whole view, a drag step paints what the move made dirty. Run by hand: bench_ui.
 #include "model/RegionPalette.h"
 #include "ui/views/CanvasView.h"
 #include "ui/views/PreviewView.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -60,11 +64,6 @@ struct Scene
     QTemporaryDir dir;
     QList<SkinRegion> regions = pictureRegions(dir);
     QImage photo = gradientPicture(3024, 1964, 7);
-    QImage target = [] {
-        QImage image(viewSize * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        return image;
-    }();
 };
 
 Scene &scene()
@@ -73,9 +72,54 @@ Scene &scene()
     return instance;
 }
 
-void renderInto(QWidget &widget, QImage &target)
+// Shows the view and paints its first frame (the photo and the region layers are rendered).
+bool showAndPaint(QWidget &widget, benchmark::State &state)
 {
-    widget.render(&target, QPoint(), QRegion(), QWidget::DrawChildren);
+    widget.resize(viewSize);
+    widget.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(widget.windowHandle() && widget.windowHandle()->isExposed()) &&
+           waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    QCoreApplication::processEvents();
+    if (!widget.windowHandle() || !widget.windowHandle()->isExposed()) {
+        state.SkipWithError("the window was never exposed");
+        return false;
+    }
+    if (widget.devicePixelRatioF() != ratio) {
+        state.SkipWithError("the view does not have device pixel ratio 2");
+        return false;
+    }
+    return true;
+}
+
+// Counts the paint events a widget receives, so a benchmark can tell that it painted.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+// What the event loop does with the parts marked for update.
+void paintPending()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void sendMouse(QWidget &widget, QEvent::Type type, const QPointF &point)
@@ -89,20 +133,21 @@ void sendMouse(QWidget &widget, QEvent::Type type, const QPointF &point)
 std::unique_ptr<CanvasView> makeCanvas()
 {
     auto canvas = std::make_unique<CanvasView>();
-    canvas->resize(viewSize);
     canvas->setRegions(scene().regions);
     canvas->setSelectedIndex(3);
     canvas->setPhoto(scene().photo);
-    renderInto(*canvas, scene().target); // the first frame renders the photo and the layers
     return canvas;
 }
 
 void BM_CanvasFullRepaint(benchmark::State &state)
 {
     const auto canvas = makeCanvas();
+    if (!showAndPaint(*canvas, state)) {
+        return;
+    }
     const qint64 preview = canvas->cachedPreview().cacheKey();
     for (auto _ : state) {
-        renderInto(*canvas, scene().target);
+        canvas->repaint();
     }
     if (canvas->cachedPreview().cacheKey() != preview) {
         state.SkipWithError("the photo was rendered again");
@@ -112,26 +157,33 @@ void BM_CanvasFullRepaint(benchmark::State &state)
 void BM_CanvasDragStep(benchmark::State &state)
 {
     const auto canvas = makeCanvas();
+    if (!showAndPaint(*canvas, state)) {
+        return;
+    }
     const qint64 preview = canvas->cachedPreview().cacheKey();
     const QPointF start = canvas->rect(canvas->regions()[8]).center();
     sendMouse(*canvas, QEvent::MouseButtonPress, start);
+    paintPending();
+    const PaintCounter *paints = new PaintCounter(canvas.get());
     int step = 0;
     for (auto _ : state) {
         // Back and forth by a few points, so the region never reaches an edge.
         const double dx = (step++ % 20 < 10) ? 3 : -3;
         sendMouse(*canvas, QEvent::MouseMove, canvas->lastPoint() + QPointF(dx, 1 - (step % 3)));
-        renderInto(*canvas, scene().target);
+        paintPending();
     }
     sendMouse(*canvas, QEvent::MouseButtonRelease, canvas->lastPoint());
     if (canvas->cachedPreview().cacheKey() != preview) {
         state.SkipWithError("the photo was rendered again during the drag");
+    }
+    if (paints->count < step) {
+        state.SkipWithError("a drag step did not paint");
     }
 }
 
 std::unique_ptr<PreviewView> makePreview(PreviewSnapshot &snapshot)
 {
     auto preview = std::make_unique<PreviewView>();
-    preview->resize(viewSize);
     snapshot.photo = scene().photo;
     snapshot.photoRevision = 1;
     snapshot.regions = scene().regions;
@@ -139,7 +191,6 @@ std::unique_ptr<PreviewView> makePreview(PreviewSnapshot &snapshot)
         snapshot.regions[i].imagePath.reset(); // half of them cut out of the photo
     }
     preview->setSnapshot(snapshot);
-    renderInto(*preview, scene().target);
     return preview;
 }
 
@@ -147,8 +198,11 @@ void BM_PreviewFullRepaint(benchmark::State &state)
 {
     PreviewSnapshot snapshot;
     const auto preview = makePreview(snapshot);
+    if (!showAndPaint(*preview, state)) {
+        return;
+    }
     for (auto _ : state) {
-        renderInto(*preview, scene().target);
+        preview->repaint();
     }
 }
 
@@ -156,11 +210,18 @@ void BM_PreviewDragStep(benchmark::State &state)
 {
     PreviewSnapshot snapshot;
     const auto preview = makePreview(snapshot);
+    if (!showAndPaint(*preview, state)) {
+        return;
+    }
+    const PaintCounter *paints = new PaintCounter(preview.get());
     int step = 0;
     for (auto _ : state) {
         snapshot.regions[8].x += (step++ % 20 < 10) ? 0.002 : -0.002;
         preview->setSnapshot(snapshot);
-        renderInto(*preview, scene().target);
+        paintPending();
+    }
+    if (paints->count < step) {
+        state.SkipWithError("a drag step did not paint");
     }
 }
 
@@ -176,6 +237,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(ratio));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

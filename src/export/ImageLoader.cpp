@@ -2,6 +2,7 @@
 
 #include "HeifDecoder.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <mutex>
@@ -63,7 +64,8 @@ QImage decode(const QString &path, bool applyOrientation)
 
 QImage loadCGImage(const QString &path)
 {
-    if (path.isEmpty()) {
+    // Only regular files: a FIFO or a device would block the decoder.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         return QImage();
     }
     Internal::raiseQtAllocationLimit();

@@ -89,6 +89,10 @@ std::optional<BinHeader> parseHeader(const QByteArray &first16Bytes)
 
 std::optional<BinHeader> readHeader(const QString &path)
 {
+    // Only regular files: reading a FIFO would block the scan.
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;

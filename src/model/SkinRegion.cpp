@@ -76,15 +76,22 @@ QString SkinRegion::sanitizeKey(const QString &text)
     if (out.isEmpty()) {
         out = QStringLiteral("region");
     }
-    while (out.toUtf8().size() >= 61) {
-        // Drop one whole character (a surrogate pair counts as one).
-        int cut = 1;
-        if (out.size() >= 2 && out.at(out.size() - 1).isLowSurrogate()
-            && out.at(out.size() - 2).isHighSurrogate()) {
-            cut = 2;
+    // Keep whole characters while they fit in 60 bytes of UTF-8, counting in one pass.
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < out.size()) {
+        const QChar c = out.at(end);
+        const bool pair =
+            c.isHighSurrogate() && end + 1 < out.size() && out.at(end + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, out.at(end + 1)) : c.unicode();
+        const int width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (bytes + width > 60) {
+            break;
         }
-        out.chop(cut);
+        bytes += width;
+        end += pair ? 2 : 1;
     }
+    out.truncate(end);
     return out;
 }
 

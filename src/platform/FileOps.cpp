@@ -26,6 +26,10 @@ QString writeAtomically(const QString &path, const QByteArray &bytes)
 
 std::optional<QByteArray> readAll(const QString &path, qint64 maxBytes)
 {
+    // Only regular files: a FIFO or a device would block the read or never end.
+    if (!QFileInfo(path).isFile()) {
+        return std::nullopt;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QVariant>
 
+#include <limits>
 #include <memory>
 
 namespace Preferences {
@@ -83,16 +84,18 @@ std::optional<QList<int>> intList(const QString &key)
     result.reserve(items.size());
     for (const QVariant &item : std::as_const(items)) {
         bool ok = false;
-        int n = 0;
+        qlonglong n = 0;
         if (item.typeId() == QMetaType::Int || item.typeId() == QMetaType::LongLong) {
-            n = item.toInt(&ok);
+            n = item.toLongLong(&ok);
         } else if (item.typeId() == QMetaType::QString) {
-            n = item.toString().toInt(&ok, 10);
+            n = item.toString().toLongLong(&ok, 10);
         }
-        if (!ok) {
+        // A number that does not fit an int is not one of ours: the list is not a list of
+        // integers, rather than a list of truncated ones.
+        if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
             return std::nullopt;
         }
-        result.append(n);
+        result.append(int(n));
     }
     return result;
 }

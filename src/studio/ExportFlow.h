@@ -10,7 +10,7 @@
 
 #include <optional>
 
-// Saving the design: the checks and questions before an export, its report, the export folder
+// Saving the design: the checks and questions before an export, its report
 // and the stand-alone project files. The export itself runs in an ExportRunner.
 namespace ExportFlow {
 

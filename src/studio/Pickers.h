@@ -11,6 +11,10 @@ struct OpenPanel
     QString prompt;
     QStringList types;
     bool allowFolders = false;
+    // Files may be chosen (a folder-only panel clears it).
+    bool allowFiles = true;
+    // Where the panel opens; empty lets the platform choose.
+    QString startDir{};
 };
 
 namespace Pickers {

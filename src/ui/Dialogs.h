@@ -1,25 +1,13 @@
 #pragma once
 
+#include "studio/Pickers.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 class QWidget;
-
-// What an open panel shows and accepts.
-struct OpenPanel
-{
-    QString title;
-    // The text of the confirming button; empty keeps the platform's own.
-    QString prompt;
-    // Accepted file-name extensions without dot, lower case; empty accepts every file.
-    QStringList types;
-    bool allowFiles = true;
-    bool allowFolders = false;
-    // Where the panel opens; empty lets the platform choose.
-    QString startDir;
-};
 
 // Every modal interaction of the editor goes through this interface: the application uses the
 // Qt implementation, tests install a scripted one and check what was asked.

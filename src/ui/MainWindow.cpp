@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace {
 namespace Internal {
 
 using Style = ThemeButton::Style;
@@ -102,13 +103,6 @@ QWidget *rowWidget(QHBoxLayout *layout, int width)
     return widget;
 }
 
-QWidget *spacer(int height)
-{
-    auto *widget = new QWidget;
-    widget->setFixedHeight(height);
-    return widget;
-}
-
 QWidget *filled(const QColor &color)
 {
     auto *widget = new QWidget;
@@ -164,6 +158,7 @@ QString styleSheet()
 }
 
 } // namespace Internal
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -330,6 +325,8 @@ QWidget *MainWindow::buildLeftColumn()
     c.addSkinBtn->setFixedSize(112, 28);
     c.deleteSkinBtn = button(QStringLiteral("－ 删除当前"), Style::Ghost,
                              QStringLiteral("删除当前选中的自定义皮肤（工程与导出目录一并删除）"));
+    // The sibling's smaller font, so the title fits the 62 points it gets.
+    c.deleteSkinBtn->setFont(Theme::font(11.5, QFont::Medium));
     c.deleteSkinBtn->setFixedSize(62, 28);
     skinButtons->addWidget(c.addSkinBtn);
     skinButtons->addWidget(c.deleteSkinBtn);

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+namespace {
 namespace Internal {
 
 QString cssColor(const QColor &color)
@@ -33,6 +34,7 @@ QString span(const QString &text, const QString &style)
 }
 
 } // namespace Internal
+} // namespace
 
 RegionTableView::RegionTableView(QWidget *parent)
     : QTableWidget(parent)

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
 namespace Internal {
 
 const QChar ellipsis(0x2026);
 
 } // namespace Internal
+} // namespace
 
 StatusTextLabel::StatusTextLabel(int maxLines, QWidget *parent)
     : QLabel(parent)

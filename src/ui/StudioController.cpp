@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace {
 namespace Internal {
 
 const QString libraryKey = QStringLiteral("library");
@@ -43,6 +44,7 @@ QString twoDecimals(double value)
 }
 
 } // namespace Internal
+} // namespace
 
 StudioController::StudioController(Dialogs &dialogs, LaunchEnvironment environment, QObject *parent)
     : QObject(parent)
@@ -250,7 +252,7 @@ void StudioController::chooseRegionImage()
     }
     const OpenPanel panel = Pickers::regionImage();
     if (const std::optional<QString> path =
-            m_dialogs.openFile(panel.title, panel.prompt, panel.types, panel.allowFolders)) {
+            m_dialogs.openFile(panel)) {
         show(m_design.chooseRegionImage(*path));
     }
 }
@@ -276,7 +278,7 @@ void StudioController::pickSlotImage(int tag)
     }
     const OpenPanel panel = Pickers::slotImage();
     if (const std::optional<QString> path =
-            m_dialogs.openFile(panel.title, panel.prompt, panel.types, panel.allowFolders)) {
+            m_dialogs.openFile(panel)) {
         show(m_design.pickSlotImage(*key, *path));
     }
 }
@@ -354,7 +356,7 @@ void StudioController::openImage()
 {
     const OpenPanel panel = Pickers::photo();
     if (const std::optional<QString> path =
-            m_dialogs.openFile(panel.title, panel.prompt, panel.types, panel.allowFolders)) {
+            m_dialogs.openFile(panel)) {
         loadPhoto(*path);
     }
 }

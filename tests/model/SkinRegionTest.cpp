@@ -38,6 +38,9 @@ TEST(SkinRegion, SanitizeKeyCutsWholeCharactersAt60Bytes)
     const QString cut = SkinRegion::sanitizeKey(emoji);
     EXPECT_EQ(cut.toUtf8().size(), 60);
     EXPECT_FALSE(cut.back().isHighSurrogate());
+    // A huge name from a damaged file is cut in one pass, not character by character.
+    EXPECT_EQ(SkinRegion::sanitizeKey(QString(4'000'000, QLatin1Char('k'))),
+              QString(60, QLatin1Char('k')));
 }
 
 TEST(SkinRegion, GridLayout)

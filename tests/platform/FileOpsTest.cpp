@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using FileOpsTest = TempHomeTest;
@@ -25,4 +27,16 @@ TEST_F(FileOpsTest, Containment)
     EXPECT_TRUE(FileOps::isSameOrInside(root + QStringLiteral("/skin/../skin/new"), root));
     EXPECT_FALSE(FileOps::isSameOrInside(root + QStringLiteral("/.."), root));
     EXPECT_FALSE(FileOps::isSameOrInside(root + QStringLiteral("x"), root));
+}
+
+TEST_F(FileOpsTest, ReadAllRefusesWhatIsNotARegularFile)
+{
+    // A FIFO would block the reader forever.
+    const QString fifo = m_home.path(QStringLiteral("pipe"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(FileOps::readAll(fifo));
+    EXPECT_FALSE(FileOps::readAll(m_home.root()));
+    const QString big = writeTestFile(m_home.path(QStringLiteral("big")), QByteArray(100, 'x'));
+    EXPECT_FALSE(FileOps::readAll(big, 99));
+    EXPECT_EQ(FileOps::readAll(big, 100)->size(), 100);
 }

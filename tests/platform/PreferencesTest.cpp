@@ -21,5 +21,8 @@ TEST_F(PreferencesTest, WrongTypesReadAsNothing)
     EXPECT_FALSE(Preferences::intList(QStringLiteral("customSlotIndices")));
     Preferences::setRaw(QStringLiteral("customSlotIndices"), QStringList{QStringLiteral("1"), QStringLiteral("x")});
     EXPECT_FALSE(Preferences::intList(QStringLiteral("customSlotIndices")));
+    // A number beyond int is refused, not truncated into another slot number.
+    Preferences::setRaw(QStringLiteral("customSlotIndices"), QVariantList{qlonglong(4294967301LL), 1});
+    EXPECT_FALSE(Preferences::intList(QStringLiteral("customSlotIndices")));
     EXPECT_FALSE(Preferences::text(QStringLiteral("missing")));
 }

@@ -42,7 +42,8 @@ TEST_F(SlotWorkflowTest, FirstStartShowsThreeUnconfiguredCardsWithTheFirstActive
     for (int i = 0; i < 3; ++i) {
         const QString id = SkinSlots::slotID(i + 1);
         EXPECT_EQ(cards.at(i).slotID, id);
-        EXPECT_EQ(cards.at(i).texts, (SlotCardTexts{SkinSlots::customName(i + 1), "未配置", std::nullopt}));
+        EXPECT_EQ(cards.at(i).texts,
+                  (SlotCardTexts{SkinSlots::customName(i + 1), "未配置", std::nullopt}));
         EXPECT_EQ(cards.at(i).thumbColors, SkinSlots::thumbColors(id));
         EXPECT_TRUE(cards.at(i).thumbColors);
         EXPECT_EQ(cards.at(i).isActive, i == 0);
@@ -61,15 +62,25 @@ TEST_F(SlotWorkflowTest, EachOperationNamesWhatTheWindowRefreshes)
     };
     ScriptedAsk yes;
     const QList<Case> cases = {
-        {"launch slot", [](StudioDesign &d) { return SlotWorkflow::applyLaunchSlot(d, "slot2"); }, false, true, true, false},
-        {"bad launch slot", [](StudioDesign &d) { return SlotWorkflow::applyLaunchSlot(d, "slot21"); }, false, false, false, false},
-        {"same card", [](StudioDesign &d) { return SlotWorkflow::selectSlot(d, "slot1"); }, false, true, false, false},
-        {"other card", [](StudioDesign &d) { return SlotWorkflow::selectSlot(d, "slot3"); }, false, true, true, false},
-        {"add", [](StudioDesign &d) { return SlotWorkflow::addCustomSkin(d); }, true, true, true, false},
-        {"delete", [&](StudioDesign &d) { return SlotWorkflow::deleteCurrentCustomSkin(d, yes.callback()); }, true, true, true, false},
-        {"cancel", [](StudioDesign &d) { return SlotWorkflow::cancelCustomSkin(d); }, false, true, true, true},
+        {"launch slot", [](StudioDesign &d) { return SlotWorkflow::applyLaunchSlot(d, "slot2"); },
+         false, true, true, false},
+        {"bad launch slot",
+         [](StudioDesign &d) { return SlotWorkflow::applyLaunchSlot(d, "slot21"); }, false, false,
+         false, false},
+        {"same card", [](StudioDesign &d) { return SlotWorkflow::selectSlot(d, "slot1"); }, false,
+         true, false, false},
+        {"other card", [](StudioDesign &d) { return SlotWorkflow::selectSlot(d, "slot3"); }, false,
+         true, true, false},
+        {"add", [](StudioDesign &d) { return SlotWorkflow::addCustomSkin(d); }, true, true, true,
+         false},
+        {"delete",
+         [&](StudioDesign &d) { return SlotWorkflow::deleteCurrentCustomSkin(d, yes.callback()); },
+         true, true, true, false},
+        {"cancel", [](StudioDesign &d) { return SlotWorkflow::cancelCustomSkin(d); }, false, true,
+         true, true},
     };
     for (const Case &c : cases) {
+        TempHome home;
         StudioDesign design;
         SlotWorkflow::loadInitialSlot(design);
         const SlotResult result = c.run(design);
@@ -91,7 +102,7 @@ TEST_F(SlotWorkflowTest, DeletionAsksOnlyWhenThereIsSomethingToDeleteAndObeysThe
     struct Case
     {
         const char *name;
-        QList<int> slots;
+        QList<int> numbers;
         QString current;
         int answer;
         std::optional<QString> alert;
@@ -105,7 +116,7 @@ TEST_F(SlotWorkflowTest, DeletionAsksOnlyWhenThereIsSomethingToDeleteAndObeysThe
         {"confirmed", {1, 2}, "slot2", 0, std::nullopt, true, true},
     };
     for (const Case &c : cases) {
-        SkinSlots::setCustomSlotIndices(c.slots);
+        SkinSlots::setCustomSlotIndices(c.numbers);
         StudioDesign design;
         design.setCurrentSlotID("slot2");
         design.saveCurrentSlot(false);
@@ -113,21 +124,27 @@ TEST_F(SlotWorkflowTest, DeletionAsksOnlyWhenThereIsSomethingToDeleteAndObeysThe
 
         ScriptedAsk ask{c.answer, {}};
         const SlotResult result = SlotWorkflow::deleteCurrentCustomSkin(design, ask.callback());
-        EXPECT_EQ(result.studio.alert ? std::optional(result.studio.alert->title) : std::nullopt, c.alert) << c.name;
+        EXPECT_EQ(result.studio.alert ? std::optional(result.studio.alert->title) : std::nullopt,
+                  c.alert)
+            << c.name;
         ASSERT_EQ(ask.asked.size(), c.asks ? 1 : 0) << c.name;
         if (c.asks) {
-            EXPECT_EQ(ask.asked.first(), Question({"删除「自定义皮肤2」？", "工程文件与导出目录都会被删除，无法撤销。", {"删除", "取消"}}));
+            EXPECT_EQ(ask.asked.first(), Question({"删除「自定义皮肤2」？",
+                                                   "工程文件与导出目录都会被删除，无法撤销。",
+                                                   {"删除", "取消"}}));
         }
         EXPECT_EQ(QFileInfo::exists(SkinSlots::projectPath(2)), !c.deletes) << c.name;
         EXPECT_EQ(SkinSlots::customSlotIndices().contains(2), !c.deletes) << c.name;
-        EXPECT_EQ(design.currentSlotID(), c.deletes ? QStringLiteral("slot1") : c.current) << c.name;
+        EXPECT_EQ(design.currentSlotID(), c.deletes ? QStringLiteral("slot1") : c.current)
+            << c.name;
         EXPECT_EQ(result.studio.status.has_value(), c.deletes) << c.name;
     }
 }
 
 TEST_F(SlotWorkflowTest, ZoomIsRoundedHalfAwayFromZero)
 {
-    const QList<std::pair<double, int>> cases = {{1.0, 100}, {1.254, 125}, {0.25, 25}, {0.125, 13}, {0.004, 0}};
+    const QList<std::pair<double, int>> cases = {
+        {1.0, 100}, {1.254, 125}, {0.25, 25}, {0.125, 13}, {0.004, 0}};
     for (const auto &[zoom, percent] : cases) {
         EXPECT_EQ(SlotWorkflow::zoomPercent(zoom), percent) << zoom;
     }

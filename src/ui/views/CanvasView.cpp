@@ -192,11 +192,6 @@ void CanvasView::redrawDirty()
     }
 }
 
-void CanvasView::resizeEvent(QResizeEvent *event)
-{
-    redrawAll();
-    QWidget::resizeEvent(event);
-}
 
 int CanvasView::zoomPercent() const
 {

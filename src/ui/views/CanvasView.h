@@ -3,6 +3,7 @@
 #include "model/PhotoTransform.h"
 #include "model/SkinRegion.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -106,7 +107,6 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -142,6 +142,7 @@ private:
     void drawPhoto(QPainter &painter, const QRectF &canvas, double scale);
     void drawLibrary(QPainter &painter, const QRectF &canvas, double scale);
     void drawRegion(QPainter &painter, int index, double scale);
+    QSizeF labelSize(const QString &label) const;
     void drawRegionShape(QPainter &painter, const SkinRegion &region, const QRectF &r,
                          bool selected, const QImage &layer, double scale) const;
     void drawHint(QPainter &painter, const QRectF &canvas);
@@ -191,4 +192,5 @@ private:
         QImage image;
     };
     QList<Sprite> m_sprites;
+    mutable QHash<QString, QSizeF> m_labelSizes;
 };

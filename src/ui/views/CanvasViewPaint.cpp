@@ -110,11 +110,25 @@ double CanvasView::backingScale(const QPainter &painter) const
 QRectF CanvasView::decorationBounds(const SkinRegion &region) const
 {
     const QRectF r = rect(region);
-    const QFontMetricsF metrics(Internal::labelFont());
-    const QRectF label = Internal::labelBox(
-        r, QSizeF(metrics.horizontalAdvance(Internal::labelText(region)), metrics.height()));
+    const QRectF label = Internal::labelBox(r, labelSize(Internal::labelText(region)));
     // Half the widest outline and the anti-aliased edge around everything.
     return r.united(label).united(handleRect(region)).adjusted(-3, -3, 3, 3);
+}
+
+QSizeF CanvasView::labelSize(const QString &label) const
+{
+    // Measuring shapes the text; the bounds are asked for on every drag step.
+    const auto known = m_labelSizes.constFind(label);
+    if (known != m_labelSizes.cend()) {
+        return *known;
+    }
+    if (m_labelSizes.size() >= 256) {
+        m_labelSizes.clear();
+    }
+    const QFontMetricsF metrics(Internal::labelFont());
+    const QSizeF size(metrics.horizontalAdvance(label), metrics.height());
+    m_labelSizes.insert(label, size);
+    return size;
 }
 
 void CanvasView::paintEvent(QPaintEvent *event)
@@ -131,6 +145,7 @@ void CanvasView::paintEvent(QPaintEvent *event)
 void CanvasView::renderFrame(double scale)
 {
     const QSize pixels(int(std::ceil(width() * scale)), int(std::ceil(height() * scale)));
+    // A new size (or density) draws everything anew.
     if (m_frame.size() != pixels || m_frame.devicePixelRatio() != scale) {
         // Opaque: copying it to the screen is a plain copy of rows.
         m_frame = QImage(pixels, QImage::Format_RGB32);
@@ -338,8 +353,7 @@ void CanvasView::drawRegionShape(QPainter &painter, const SkinRegion &region, co
     const QString label = Internal::labelText(region);
     const QFont labelFont = Internal::labelFont();
     const QFontMetricsF metrics(labelFont);
-    const QRectF box =
-        Internal::labelBox(r, QSizeF(metrics.horizontalAdvance(label), metrics.height()));
+    const QRectF box = Internal::labelBox(r, labelSize(label));
     if (box.bottom() < r.bottom() + 20) {
         Internal::drawLabelBox(painter, box, 4, Internal::withAlpha(Qt::black, 0.55));
         Internal::drawLabelBox(painter, QRectF(box.left(), box.top(), 3, box.height()), 1.5,

@@ -444,4 +444,58 @@ TEST_F(CanvasViewTest, LibraryPictureFillsItsBandAndHidesTheHint)
     EXPECT_TRUE(sameColor(shot.pixelColor(at(0.5, 0.5).toPoint()), QColor(33, 33, 33)));
 }
 
+TEST_F(CanvasViewTest, PartialRedrawsLeaveTheSameImageAsAFreshDrawing)
+{
+    // Overlapping regions, one too small for its label, a circle with a picture, a photo: a
+    // drag across the others, a resize, a click selection and an edit made by the owner must
+    // leave no stale pixels behind.
+    QTemporaryDir dir;
+    const QString picturePath = dir.filePath("own.png");
+    ASSERT_TRUE(solid(60, 30, QColor(0, 160, 90)).save(picturePath));
+    SkinRegion circle = region("circle", 0.55, 0.2, 0.25, 0.35, QColor(255, 159, 10));
+    circle.isCircle = true;
+    circle.imagePath = picturePath;
+    QList<SkinRegion> regions = {region("wide", 0.05, 0.1, 0.6, 0.3),
+                                 region("tiny", 0.3, 0.5, 0.01, 0.01, QColor(48, 209, 88)),
+                                 circle, region("top", 0.1, 0.6, 0.3, 0.3, QColor(191, 90, 242))};
+    QImage photo(64, 40, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixelColor(x, y, QColor(x * 4, y * 6, 128));
+        }
+    }
+    m_canvas.setPhoto(photo);
+    m_canvas.setRegions(regions);
+    m_canvas.setSelectedIndex(0);
+    grab();
+
+    // Painted after every event, as the screen would be.
+    const auto dragPainting = [&](const QPointF &from, const QPointF &to, int steps) {
+        Input::press(&m_canvas, from);
+        grab();
+        for (int i = 1; i <= steps; ++i) {
+            Input::move(&m_canvas, from + (to - from) * (double(i) / steps));
+            grab();
+        }
+        Input::release(&m_canvas, to);
+    };
+    dragPainting(at(0.2, 0.7), at(0.62, 0.33), 7); // "top" across the others
+    dragPainting(at(0.65, 0.4), at(0.5, 0.45), 3); // resize "wide"
+    dragPainting(at(0.31, 0.51), at(0.31, 0.51), 0); // select "tiny"
+    QList<SkinRegion> edited = m_canvas.regions();
+    edited[2].color = QColor(10, 132, 255);
+    edited[2].locked = true;
+    m_canvas.setRegions(edited);
+    grab();
+    m_canvas.setSelectedIndex(2);
+    const QImage incremental = grab();
+
+    CanvasView fresh;
+    fresh.resize(m_canvas.size());
+    fresh.setPhoto(photo);
+    fresh.setRegions(m_canvas.regions());
+    fresh.setSelectedIndex(2);
+    EXPECT_EQ(incremental, fresh.grab().toImage());
+}
+
 } // namespace

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "launch/LaunchEnvironment.h"
+#include "model/PhotoTransform.h"
+#include "studio/RegionEdits.h"
+#include "ui/MainMenu.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class Dialogs;
+class QApplication;
+class QMenuBar;
+class StudioController;
+
+// What the windowed program was asked to open with, as the entry point copies it from the
+// command line.
+struct StartupParameters
+{
+    std::optional<QString> initialPhotoPath;
+    std::optional<PhotoTransform> initialTransform;
+    bool previewDemo = false;
+    int previewDemoRegions = 4;
+    QList<RegionImageEntry> regionImages;
+    QList<RegionTransformEntry> regionTransforms;
+    std::optional<QString> launchSlotID;
+};
+
+// The windowed program's link between the entry point and the editor: once the event loop runs
+// it creates the one studio controller, lets it build and show the main window and applies the
+// start-up parameters; it takes the files the platform hands to the program, forwards the menu's
+// commands and saves the current slot however the program ends.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(Dialogs &dialogs,
+                         LaunchEnvironment environment = LaunchEnvironment::systemDefault(),
+                         QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The application-wide look: the Fusion style, the dark palette and a CJK-capable font.
+    static void applyApplicationLook(QApplication &application);
+
+    void setStartupParameters(const StartupParameters &parameters) { m_parameters = parameters; }
+    const StartupParameters &startupParameters() const { return m_parameters; }
+
+    // Builds the main menu (buildMainMenu). On macOS it is the global menu bar at once;
+    // elsewhere it goes into the main window when that is built.
+    void installMainMenu();
+    const MainMenuActions &menuActions() const { return m_actions; }
+
+    // The start-up: the controller and its window, then the launch slot, the photo (a start-up
+    // photo that exists wins over a file handed over by the platform), the preview demo or the
+    // region pictures, and the region transforms.
+    void applicationDidFinishLaunching();
+    // Closing the main window quits the program.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+
+    // Files handed to the program: the first that is not a folder becomes the photo, at once when
+    // the controller exists, else at start-up.
+    void openFiles(const QStringList &paths);
+    std::optional<QString> pendingPhoto() const { return m_pendingPhoto; }
+
+    // Null until applicationDidFinishLaunching.
+    StudioController *controller() const { return m_controller.get(); }
+
+    // ---- Menu commands (nothing without a controller) ----
+    void saveSkin();
+    void saveProject();
+    void openProject();
+    void launchSerato();
+    void showAbout();
+    void hideApplication();
+    // "退出 Vellacor": closes the main window, which saves the slot and ends the program.
+    void quit();
+    // An editing command (undo, redo, cut, copy, paste, selectAll) for the focused text field.
+    void editAction(const QByteArray &slot);
+
+signals:
+    // The program should end now (the slot has been saved).
+    void quitRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void exportRunningChanged(bool running);
+
+    Dialogs &m_dialogs;
+    LaunchEnvironment m_environment;
+    StartupParameters m_parameters;
+    std::optional<QString> m_pendingPhoto;
+    std::unique_ptr<QMenuBar> m_menuBar;
+    MainMenuActions m_actions;
+    std::unique_ptr<StudioController> m_controller;
+};

@@ -1,0 +1,367 @@
+// The controller's Serato, skin-library, saving and quitting operations.
+
+#include "ui/StudioController.h"
+
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/views/CanvasView.h"
+#include "ui/views/DotView.h"
+#include "ui/views/ElidedLabel.h"
+#include "ui/views/PreviewWindow.h"
+#include "ui/views/SkinCardView.h"
+#include "ui/views/Theme.h"
+#include "ui/views/ThemeButton.h"
+
+#include "launch/LaunchRequest.h"
+#include "launch/SeratoScanner.h"
+#include "platform/AppPaths.h"
+#include "studio/ExportFlow.h"
+#include "studio/ExportRunner.h"
+#include "studio/Pickers.h"
+#include "studio/SlotWorkflow.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+namespace Internal {
+
+QColor themeColor(EngineChoice::ThemeColor color)
+{
+    switch (color) {
+    case EngineChoice::ThemeColor::Warn:
+        return Theme::warn;
+    case EngineChoice::ThemeColor::AccentBright:
+        return Theme::accentBright;
+    case EngineChoice::ThemeColor::TextDim:
+        return Theme::textDim;
+    }
+    return Theme::textFaint;
+}
+
+// Stopping Serato can block for seconds: the pointer says so meanwhile.
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+} // namespace Internal
+} // namespace
+
+// ---- Serato ----
+
+void StudioController::refreshSeratoList()
+{
+    if (m_window) {
+        m_selection.select(m_window->controls().seratoPopup->currentIndex());
+    }
+    m_selection.refresh(SeratoScanner::scan(m_launcher.environment().applicationsDir));
+    if (m_window) {
+        QComboBox *popup = m_window->controls().seratoPopup;
+        const QSignalBlocker blocker(popup);
+        popup->clear();
+        const QStringList titles = m_selection.itemTitles();
+        for (int i = 0; i < titles.size(); ++i) {
+            const bool bundle = i < m_selection.apps().size();
+            popup->addItem(titles.at(i), bundle ? QVariant(m_selection.apps().at(i).path) : QVariant());
+        }
+        popup->setEnabled(m_selection.popupEnabled());
+        popup->setCurrentIndex(std::max(m_selection.selectedIndex(), 0));
+    }
+    refreshEngineState();
+}
+
+void StudioController::refreshEngineState()
+{
+    m_engineState = EngineChoice::refreshEngineState(AppPaths::dylib(), !m_selection.isEmpty());
+    if (!m_window) {
+        return;
+    }
+    const MainWindowControls &c = m_window->controls();
+    c.launchBtn->setEnabled(m_engineState.launchEnabled && !isExporting());
+    c.engineDot->setColor(Internal::themeColor(m_engineState.dotColor));
+    c.engineStatusLabel->setText(m_engineState.text);
+    QPalette palette = c.engineStatusLabel->palette();
+    palette.setColor(QPalette::WindowText, Internal::themeColor(m_engineState.textColor));
+    c.engineStatusLabel->setPalette(palette);
+    c.engineStatusLabel->setToolTip(m_engineState.tooltip);
+}
+
+void StudioController::showLaunch(const LaunchOutcome &outcome)
+{
+    if (outcome.alert) {
+        alert(outcome.alert->title, outcome.alert->message);
+    } else {
+        setStatus(outcome.status);
+    }
+}
+
+void StudioController::launchSerato()
+{
+    // Serato never starts on a skin that an export is still writing.
+    if (isExporting()) {
+        setStatus(ExportFlow::busyStatus());
+        return;
+    }
+    const QString nameField = m_window ? m_window->controls().skinNameField->text() : m_design.skinName();
+    const LaunchRequest request = LaunchRequest::current(m_selection.selectedSeratoApp(), nameField);
+    const Internal::BusyCursor busy;
+    showLaunch(m_launcher.launchSerato(request));
+}
+
+void StudioController::restoreSerato()
+{
+    const Internal::BusyCursor busy;
+    showLaunch(m_launcher.restoreSerato(m_selection.selectedSeratoApp()));
+}
+
+void StudioController::chooseEngine()
+{
+    const EngineChoice::PanelRequest request = EngineChoice::panelRequest();
+    OpenPanel panel;
+    panel.title = request.title;
+    panel.prompt = request.prompt;
+    panel.allowFiles = request.allowFiles;
+    panel.allowFolders = request.allowFolders;
+    panel.startDir = request.startDir;
+    const std::optional<QString> chosen = m_dialogs.openFile(panel);
+    if (!chosen) {
+        return;
+    }
+    const EngineChoice::Outcome outcome = EngineChoice::chooseEngine(*chosen);
+    if (outcome.alert) {
+        alert(outcome.alert->title, outcome.alert->message);
+        return;
+    }
+    refreshEngineState();
+    setStatus(outcome.status);
+}
+
+// ---- Skin library ----
+
+void StudioController::show(const SlotResult &result)
+{
+    show(result.studio);
+    if (result.rebuildCards) {
+        rebuildSkinCards();
+    }
+    if (result.refreshCards) {
+        refreshSlotCards();
+    }
+    if (result.refreshStatusBar) {
+        refreshStatusBar();
+    }
+    if (result.restartUntouched) {
+        const Internal::BusyCursor busy;
+        showLaunch(m_launcher.cancelCustomSkinRestart(m_selection.selectedSeratoApp()));
+    }
+}
+
+void StudioController::loadInitialSlot()
+{
+    show(SlotWorkflow::loadInitialSlot(m_design));
+}
+
+void StudioController::applyLaunchSlot(const QString &id)
+{
+    show(SlotWorkflow::applyLaunchSlot(m_design, id));
+}
+
+void StudioController::rebuildSkinCards()
+{
+    if (!m_window) {
+        return;
+    }
+    QVBoxLayout *stack = m_window->controls().skinListStack;
+    for (SkinCardView *card : std::as_const(m_skinCards)) {
+        stack->removeWidget(card);
+        card->deleteLater();
+        card->hide();
+    }
+    m_skinCards.clear();
+    for (const SlotCard &entry : SlotWorkflow::slotCards(m_design.currentSlotID())) {
+        auto *card = new SkinCardView(entry.slotID, m_window->controls().skinList);
+        card->setFixedSize(SkinCardView::cardWidth, SkinCardView::cardHeight);
+        const QString id = entry.slotID;
+        connect(card, &SkinCardView::selected, this, [this, id] { selectSlot(id); });
+        m_skinCards.insert(id, card);
+        stack->addWidget(card);
+    }
+    refreshSlotCards();
+}
+
+void StudioController::refreshSlotCards()
+{
+    for (const SlotCard &entry : SlotWorkflow::slotCards(m_design.currentSlotID())) {
+        SkinCardView *card = m_skinCards.value(entry.slotID);
+        if (!card) {
+            continue;
+        }
+        card->setTitle(entry.texts.title);
+        card->setSubtitle(entry.texts.subtitle);
+        card->setBadge(entry.texts.badge);
+        card->setThumbColors(entry.thumbColors.value_or(std::make_pair(Theme::line, Theme::card)));
+        card->setActive(entry.isActive);
+        card->update();
+    }
+}
+
+void StudioController::refreshStatusBar()
+{
+    if (!m_window) {
+        return;
+    }
+    const MainWindowControls &c = m_window->controls();
+    const StatusBarTexts texts = m_design.statusBar();
+    c.statusSkinLabel->setText(texts.skin);
+    c.statusMetaLabel->setText(texts.meta);
+    c.statusDefaultBadge->setVisible(texts.showDefaultBadge);
+    c.statusZoomLabel->setText(SlotWorkflow::statusZoomText(c.canvas->zoom()));
+}
+
+void StudioController::selectSlot(const QString &id)
+{
+    show(SlotWorkflow::selectSlot(m_design, id));
+}
+
+void StudioController::addCustomSkin()
+{
+    show(SlotWorkflow::addCustomSkin(m_design));
+}
+
+void StudioController::deleteCurrentCustomSkin()
+{
+    show(SlotWorkflow::deleteCurrentCustomSkin(m_design, m_prompts.ask));
+}
+
+void StudioController::cancelCustomSkin()
+{
+    show(SlotWorkflow::cancelCustomSkin(m_design));
+}
+
+// ---- Saving ----
+
+void StudioController::exportSkin()
+{
+    runExport(ExportCompletion::None);
+}
+
+void StudioController::saveSkin()
+{
+    runExport(ExportCompletion::Save);
+}
+
+void StudioController::applySkinAndRestart()
+{
+    runExport(ExportCompletion::Restart);
+}
+
+void StudioController::runExport(ExportCompletion completion)
+{
+    ExportFlow::Preparation preparation =
+        ExportFlow::prepare(m_design, completion, isExporting(), m_prompts);
+    show(preparation.studio);
+    if (preparation.task) {
+        const QString title =
+            m_window ? m_window->controls().exportBtn->text() : ExportFlow::defaultButtonTitle;
+        m_runner->start(std::move(*preparation.task), title);
+    }
+}
+
+void StudioController::exportRunningUpdate(bool running)
+{
+    if (m_window) {
+        const MainWindowControls &c = m_window->controls();
+        c.exportBtn->setText(running ? ExportFlow::busyButtonTitle : m_runner->savedButtonTitle());
+        c.exportBtn->setEnabled(!running);
+        c.launchBtn->setEnabled(!running && m_engineState.launchEnabled);
+        for (ThemeButton *button : {c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn}) {
+            button->setEnabled(!running);
+        }
+    }
+    emit exportRunningChanged(running);
+}
+
+void StudioController::exportFinished(const ExportTask &task, const ExportOutcome &outcome)
+{
+    const ExportFlow::Report report = ExportFlow::finish(m_design, task, outcome);
+    show(report.studio);
+    if (report.refreshSlots) {
+        refreshSlotCards();
+        refreshStatusBar();
+    }
+    if (report.refreshSeratoList) {
+        refreshSeratoList();
+    }
+    if (report.launchSerato) {
+        launchSerato();
+    }
+}
+
+void StudioController::chooseExportDir()
+{
+    if (const std::optional<QString> dir =
+            m_dialogs.chooseFolder(Pickers::exportDirTitle(), m_design.exportRoot())) {
+        show(m_design.chooseExportDir(*dir));
+    }
+}
+
+void StudioController::saveProject()
+{
+    if (const std::optional<QString> path =
+            m_dialogs.saveFile(Pickers::saveProjectTitle(),
+                               Pickers::projectFileName(m_design.cleanedSkinName()),
+                               Pickers::projectExtension())) {
+        show(ExportFlow::saveProject(m_design, *path));
+    }
+}
+
+void StudioController::openProject()
+{
+    const OpenPanel panel = Pickers::openProject();
+    if (const std::optional<QString> path =
+            m_dialogs.openFile(panel)) {
+        show(ExportFlow::openProject(m_design, *path));
+    }
+}
+
+// ---- Quitting ----
+
+bool StudioController::windowShouldClose()
+{
+    if (isExporting()) {
+        setStatus(QStringLiteral("正在完成导出，完成后自动退出…"));
+        m_runner->waitForFinished();
+    }
+    windowWillClose();
+    return true;
+}
+
+void StudioController::windowWillClose()
+{
+    saveBeforeQuit();
+    if (m_preview) {
+        m_preview->close();
+        m_preview.reset();
+    }
+    emit quitRequested();
+}
+
+void StudioController::saveBeforeQuit()
+{
+    // The export's report stores the default skin and re-saves the slot; wait for it first.
+    m_runner->waitForFinished();
+    if (m_savedForQuit) {
+        return;
+    }
+    m_design.saveCurrentSlot(true);
+    m_savedForQuit = true;
+}

@@ -1,0 +1,61 @@
+#include "ScriptedDialogs.h"
+
+void ScriptedDialogs::alert(const QString &title, const QString &message)
+{
+    calls.append({Kind::Alert, title, message, {}, {}, {}, {}, {}});
+}
+
+int ScriptedDialogs::ask(const QString &title, const QString &text, const QStringList &buttons)
+{
+    calls.append({Kind::Ask, title, text, buttons, {}, {}, {}, {}});
+    return answers.isEmpty() ? -1 : answers.takeFirst();
+}
+
+std::optional<QString> ScriptedDialogs::openFile(const OpenPanel &panel)
+{
+    calls.append({Kind::OpenFile, panel.title, {}, {}, panel, {}, {}, panel.startDir});
+    return nextPath();
+}
+
+std::optional<QString> ScriptedDialogs::saveFile(const QString &title, const QString &suggestedName,
+                                                 const QString &type)
+{
+    calls.append({Kind::SaveFile, title, {}, {}, {}, suggestedName, type, {}});
+    return nextPath();
+}
+
+std::optional<QString> ScriptedDialogs::chooseFolder(const QString &title, const QString &startDir)
+{
+    calls.append({Kind::ChooseFolder, title, {}, {}, {}, {}, {}, startDir});
+    return nextPath();
+}
+
+void ScriptedDialogs::about(const QString &title, const QString &text)
+{
+    calls.append({Kind::About, title, text, {}, {}, {}, {}, {}});
+}
+
+QList<ScriptedDialogs::Call> ScriptedDialogs::of(Kind kind) const
+{
+    QList<Call> result;
+    for (const Call &call : calls) {
+        if (call.kind == kind) {
+            result.append(call);
+        }
+    }
+    return result;
+}
+
+QStringList ScriptedDialogs::alerts() const
+{
+    QStringList result;
+    for (const Call &call : of(Kind::Alert)) {
+        result.append(call.title + QStringLiteral(": ") + call.text);
+    }
+    return result;
+}
+
+std::optional<QString> ScriptedDialogs::nextPath()
+{
+    return paths.isEmpty() ? std::nullopt : paths.takeFirst();
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Dialogs that answer from a script and record what was asked, in order. A panel or question
+// beyond the script is cancelled (nothing, or −1).
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    enum class Kind { Alert, Ask, OpenFile, SaveFile, ChooseFolder, About };
+
+    struct Call
+    {
+        Kind kind;
+        QString title;
+        // The alert's message, the question's text, the about text.
+        QString text;
+        QStringList buttons;
+        OpenPanel panel;
+        QString suggestedName;
+        QString type;
+        QString startDir;
+    };
+
+    // Answers for openFile, saveFile and chooseFolder, taken in order.
+    QList<std::optional<QString>> paths;
+    // Buttons pressed for ask, taken in order.
+    QList<int> answers;
+
+    QList<Call> calls;
+
+    void alert(const QString &title, const QString &message) override;
+    int ask(const QString &title, const QString &text, const QStringList &buttons) override;
+    std::optional<QString> openFile(const OpenPanel &panel) override;
+    std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
+                                    const QString &type) override;
+    std::optional<QString> chooseFolder(const QString &title, const QString &startDir) override;
+    void about(const QString &title, const QString &text) override;
+
+    // The calls of one kind.
+    QList<Call> of(Kind kind) const;
+    // "title: text" of every alert, in order.
+    QStringList alerts() const;
+
+private:
+    std::optional<QString> nextPath();
+};
