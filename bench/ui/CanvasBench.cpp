@@ -181,6 +181,24 @@ void BM_CanvasDragStep(benchmark::State &state)
     }
 }
 
+// Panning moves everything: the whole view is drawn again from the cached photo and regions.
+void BM_CanvasPanStep(benchmark::State &state)
+{
+    const auto canvas = makeCanvas();
+    if (!showAndPaint(*canvas, state)) {
+        return;
+    }
+    const QPointF empty(8, 8); // in the margin, outside the canvas
+    sendMouse(*canvas, QEvent::MouseButtonPress, empty);
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = (step++ % 20 < 10) ? 2 : -2;
+        sendMouse(*canvas, QEvent::MouseMove, canvas->lastPoint() + QPointF(dx, 0));
+        paintPending();
+    }
+    sendMouse(*canvas, QEvent::MouseButtonRelease, canvas->lastPoint());
+}
+
 std::unique_ptr<PreviewView> makePreview(PreviewSnapshot &snapshot)
 {
     auto preview = std::make_unique<PreviewView>();
@@ -229,6 +247,7 @@ void BM_PreviewDragStep(benchmark::State &state)
 
 BENCHMARK(BM_CanvasFullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_CanvasDragStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CanvasPanStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PreviewFullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PreviewDragStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

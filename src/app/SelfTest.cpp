@@ -8,6 +8,7 @@
 #include "export/SkinDirFormat.h"
 #include "media/BinIO.h"
 #include "media/IconLibrary.h"
+#include "model/CodePointOrder.h"
 #include "model/NumberText.h"
 #include "model/PhotoTransform.h"
 #include "model/RegionPalette.h"
@@ -335,7 +336,7 @@ void printListing(const QString &dir, Printer &printer)
 {
     QStringList names = QDir(dir).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    std::sort(names.begin(), names.end());
+    names = CodePointOrder::sorted(names);
     for (const QString &name : std::as_const(names)) {
         printer.out(QStringLiteral("  ") + name + QStringLiteral("  ") +
                     QString::number(entrySize(joined(dir, name))) + QStringLiteral(" bytes"));

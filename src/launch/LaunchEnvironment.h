@@ -25,6 +25,9 @@ struct LaunchEnvironment
     // How long the launcher waits, after KILL, for the killed processes to disappear before it
     // starts a new copy (checked every pollInterval).
     std::chrono::milliseconds killSettleTimeout{2000};
+    // How long one run of launchctl, pkill or pgrep may take before the tool is killed; a killed
+    // pgrep counts as "no match", a killed launchctl or pkill as done. open is never cut short.
+    std::chrono::milliseconds toolTimeout{5000};
 
     // /Applications and the macOS tools /bin/launchctl, /usr/bin/pkill, /usr/bin/pgrep and
     // /usr/bin/open. Elsewhere /usr/bin/open is an unrelated program and launchctl does not

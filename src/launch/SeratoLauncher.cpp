@@ -157,7 +157,7 @@ LaunchOutcome SeratoLauncher::restartUntouched(const std::optional<SeratoApp> &a
 void SeratoLauncher::killSerato() const
 {
     ToolRunner::run(m_environment.launchctl, {QStringLiteral("remove"), launchdLabel()},
-                    ToolRunner::Output::Discard);
+                    ToolRunner::Output::Discard, m_environment.toolTimeout);
     signalAll(QStringLiteral("-TERM"));
     if (waitUntilStopped(m_environment.stopTimeout)) {
         return;
@@ -171,15 +171,16 @@ void SeratoLauncher::signalAll(const QString &signal) const
 {
     for (const QString &pattern : processPatterns()) {
         ToolRunner::run(m_environment.pkill, {signal, QStringLiteral("-f"), pattern},
-                        ToolRunner::Output::Discard);
+                        ToolRunner::Output::Discard, m_environment.toolTimeout);
     }
 }
 
 bool SeratoLauncher::anyRunning() const
 {
     for (const QString &pattern : processPatterns()) {
+        // A pgrep that had to be killed is no match, like one that cannot be started.
         if (ToolRunner::run(m_environment.pgrep, {QStringLiteral("-f"), pattern},
-                            ToolRunner::Output::Discard)
+                            ToolRunner::Output::Discard, m_environment.toolTimeout)
                 .succeeded()) {
             return true;
         }

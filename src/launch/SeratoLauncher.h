@@ -20,7 +20,8 @@ struct LaunchOutcome
 
 // Stops every running Serato and starts the picked one, with the skin engine or untouched.
 // Everything runs synchronously on the calling thread; stopping blocks for up to
-// stopTimeout + killSettleTimeout plus the run time of the tools.
+// stopTimeout + killSettleTimeout plus the run time of the tools, each run of launchctl, pkill
+// and pgrep being cut off after toolTimeout.
 class SeratoLauncher
 {
 public:

@@ -4,6 +4,7 @@
 #include "export/SkinDirFormat.h"
 #include "model/NumberText.h"
 #include "platform/FileOps.h"
+#include "store/RegionLines.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,26 +13,12 @@ namespace SkinLookup {
 
 namespace Internal {
 
-// regions.txt and background.opacity are small text files.
+// background.opacity is a small text file.
 constexpr qint64 maxTextBytes = 16 * 1024 * 1024;
 
 QString join(const QString &dir, const QString &name)
 {
     return QDir::cleanPath(dir + QLatin1Char('/') + name);
-}
-
-QStringView trimBlanksAndTabs(QStringView line)
-{
-    qsizetype begin = 0;
-    qsizetype end = line.size();
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && isBlank(line[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(line[end - 1])) {
-        --end;
-    }
-    return line.sliced(begin, end - begin);
 }
 
 double backgroundOpacity(const QString &skinDir)
@@ -68,19 +55,8 @@ QString resolveSkinDir(const QString &name, const QString &exportRoot, const QSt
 
 int regionLineCount(const QString &regionsPath)
 {
-    const std::optional<QByteArray> bytes = FileOps::readAll(regionsPath, Internal::maxTextBytes);
-    if (!bytes) {
-        return 0;
-    }
-    const QString text = QString::fromUtf8(*bytes);
-    int count = 0;
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        const QStringView trimmed = Internal::trimBlanksAndTabs(line);
-        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('#'))) {
-            ++count;
-        }
-    }
-    return count;
+    // The same lines the editor and the slot cards read back, so all of them agree.
+    return int(RegionLines::readRegions(regionsPath).size());
 }
 
 bool hasVisibleContent(const QString &skinDir)

@@ -20,13 +20,13 @@ QString launchSkinName(const std::optional<QString> &defaultSkinName, const QStr
 QString resolveSkinDir(const QString &name, const QString &exportRoot,
                        const QString &homeSkinsRoot);
 
-// The lines of a regions.txt that are not blank (after trimming blanks and tabs) and do not
-// begin with "#"; 0 when the file cannot be read.
+// The valid region lines of a regions.txt, as RegionLines::readRegions reads them (a file over
+// RegionLines::maxFileBytes or not valid UTF-8 has none); 0 when the file cannot be read.
 int regionLineCount(const QString &regionsPath);
 
 // The directory shows something: one of bg_library.png, bg_library.gif, bg_library.mp4,
 // bg_library.mov and bg_library_frames exists (checked in that order), or regions.txt has a
-// region line, or background.opacity holds a number of at least 0.02.
+// valid region line, or background.opacity holds a number of at least 0.02.
 bool hasVisibleContent(const QString &skinDir);
 
 } // namespace SkinLookup

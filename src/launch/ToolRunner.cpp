@@ -1,6 +1,10 @@
 #include "ToolRunner.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+
+#include <algorithm>
+#include <limits>
 
 namespace ToolRunner {
 
@@ -20,24 +24,46 @@ void prepare(QProcess &process, const QString &program, const QStringList &argum
     process.setStandardInputFile(QProcess::nullDevice());
 }
 
+// Milliseconds left until deadline for QProcess's waits: -1 for no limit, at least 0.
+int remaining(const QDeadlineTimer &deadline)
+{
+    if (deadline.isForever()) {
+        return -1;
+    }
+    return int(std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max()));
+}
+
+// How long a killed tool gets to be reaped; KILL cannot be ignored, so this is only a safeguard.
+constexpr int reapMilliseconds = 1000;
+
 } // namespace Internal
 
-Result run(const QString &program, const QStringList &arguments, Output output)
+Result run(const QString &program, const QStringList &arguments, Output output,
+           std::optional<std::chrono::milliseconds> timeout)
 {
     Result result;
     if (program.isEmpty()) {
         result.error = QStringLiteral("No program defined");
         return result;
     }
+    const QDeadlineTimer deadline =
+        timeout ? QDeadlineTimer(*timeout) : QDeadlineTimer(QDeadlineTimer::Forever);
     QProcess process;
     Internal::prepare(process, program, arguments, output);
     process.start();
-    if (!process.waitForStarted(-1)) {
+    const bool started = process.waitForStarted(Internal::remaining(deadline));
+    if (!started && process.state() == QProcess::NotRunning) {
         result.error = process.errorString();
         return result;
     }
     result.started = true;
-    process.waitForFinished(-1);
+    if (!started || !process.waitForFinished(Internal::remaining(deadline))) {
+        if (process.state() != QProcess::NotRunning) {
+            result.timedOut = true;
+            process.kill();
+            process.waitForFinished(Internal::reapMilliseconds);
+        }
+    }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
     return result;

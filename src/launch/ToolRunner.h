@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <optional>
+
 // Runs one system tool directly (program and argument list, never through a shell).
 namespace ToolRunner {
 
@@ -19,12 +22,17 @@ struct Result
     // The exit status; for a tool ended by a signal, the signal number.
     int exitCode = -1;
     bool crashed = false;
+    // The tool did not exit within its time limit and was killed.
+    bool timedOut = false;
 
-    bool succeeded() const { return started && !crashed && exitCode == 0; }
+    bool succeeded() const { return started && !crashed && !timedOut && exitCode == 0; }
 };
 
-// Starts the tool and waits for it to exit. An empty program is not started.
-Result run(const QString &program, const QStringList &arguments, Output output);
+// Starts the tool and waits for it to exit: without a limit when timeout is nothing, else for
+// at most timeout in all (starting included), after which the tool is killed.
+// An empty program is not started.
+Result run(const QString &program, const QStringList &arguments, Output output,
+           std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 // Starts the tool without waiting for it (started and error are filled in).
 Result startDetached(const QString &program, const QStringList &arguments, Output output);

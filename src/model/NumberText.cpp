@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace NumberText {
@@ -35,7 +36,19 @@ std::optional<double> parseDecimal(QStringView text)
     }
     double value = 0;
     const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-    if (result.ec != std::errc() || result.ptr != end) {
+    if (result.ptr != end) {
+        return std::nullopt;
+    }
+    if (result.ec == std::errc::result_out_of_range) {
+        // A well-formed number beyond the range of double: like strtod, a huge magnitude
+        // becomes infinity and a tiny one zero, keeping the sign.
+        const bool negative = *begin == '-';
+        const qsizetype e = text.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+        const bool tiny = e >= 0 && e + 1 < text.size() && text.at(e + 1) == QLatin1Char('-');
+        const double magnitude = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        return negative ? -magnitude : magnitude;
+    }
+    if (result.ec != std::errc()) {
         return std::nullopt;
     }
     return value;

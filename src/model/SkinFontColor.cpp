@@ -18,7 +18,8 @@ QColor color(const std::optional<QString> &hex)
         const uint v = text.mid(1).toUInt(&ok, 16);
         // toUInt accepts a leading sign or "0x"; only six plain hex digits count.
         const bool plainDigits = std::all_of(text.begin() + 1, text.end(), [](QChar c) {
-            return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+            return c.isDigit() ||
+                   (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
         });
         if (ok && plainDigits) {
             return QColor::fromRgb((v >> 16) & 255, (v >> 8) & 255, v & 255);

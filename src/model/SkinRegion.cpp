@@ -97,7 +97,7 @@ QString SkinRegion::sanitizeKey(const QString &text)
 
 QList<SkinRegion> SkinRegion::gridLayout(int count)
 {
-    const int n = std::max(count, 1);
+    const int n = std::clamp(count, 1, maxGridCount);
     const int columns = n >= 2 ? 2 : 1;
     const int rows = (n + columns - 1) / columns;
     const double gap = 0.01;

@@ -41,8 +41,10 @@ struct SkinRegion
     static std::optional<QString> knownTitle(const QString &key);
     // A key that is safe as a file name stem and as the first word of a regions.txt line.
     static QString sanitizeKey(const QString &text);
-    // n regions (at least one) in a two-column grid, keyed zone1, zone2, ...
+    // n regions (at least one, at most maxGridCount) in a two-column grid, keyed zone1, zone2, ...
     static QList<SkinRegion> gridLayout(int count);
+    // Far beyond any usable grid; the bound keeps an absurd count from exhausting memory.
+    static constexpr int maxGridCount = 10000;
 
     bool operator==(const SkinRegion &) const = default;
 };

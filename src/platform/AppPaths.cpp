@@ -51,7 +51,8 @@ QString bundleDir()
 {
     // Inside a bundle the program lives in X.app/Contents/MacOS.
     QDir dir(executableDir());
-    if (dir.cdUp() && dir.cdUp() && QFileInfo(dir.absolutePath()).suffix() == QLatin1String("app")) {
+    if (dir.cdUp() && dir.cdUp() &&
+        QFileInfo(dir.absolutePath()).suffix() == QLatin1String("app")) {
         return dir.absolutePath();
     }
     return QDir::currentPath();

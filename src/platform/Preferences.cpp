@@ -34,8 +34,7 @@ QSettings &store()
             s = std::make_unique<QSettings>(file, QSettings::IniFormat);
         } else {
             s = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Vellacor"),
-                                            QStringLiteral("Vellacor"));
+                                            QStringLiteral("Vellacor"), QStringLiteral("Vellacor"));
         }
     }
     return *s;
@@ -47,8 +46,8 @@ std::optional<QString> text(const QString &key)
 {
     QMutexLocker lock(&Internal::mutex());
     const QVariant v = Internal::store().value(key);
-    if (!v.isValid() || v.typeId() == QMetaType::QVariantList
-        || v.typeId() == QMetaType::QStringList) {
+    if (!v.isValid() || v.typeId() == QMetaType::QVariantList ||
+        v.typeId() == QMetaType::QStringList) {
         return std::nullopt;
     }
     if (!v.canConvert<QString>()) {

@@ -8,7 +8,9 @@
 #include "model/SkinFontColor.h"
 #include "platform/FileOps.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 
 namespace SkinDirReader {
@@ -38,11 +40,69 @@ std::optional<QString> smallText(const QString &path)
     return text;
 }
 
+// Answers "is <key>.png a file in dir" from one listing of dir instead of one stat per region.
+// A name that matches a listed file only when case and Unicode normalization are ignored is
+// left to the file system, which decides on case-insensitive volumes. When dir cannot be
+// listed every name is left to the file system.
+class PictureFinder
+{
+public:
+    explicit PictureFinder(const QString &dir)
+        : m_dir(dir)
+        , m_listed(QFileInfo(dir).isReadable())
+    {
+        if (!m_listed) {
+            return;
+        }
+        // Files and links to files, like QFileInfo::isFile; broken links are "system" entries.
+        const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+        m_files.reserve(names.size());
+        m_folded.reserve(names.size());
+        for (const QString &name : names) {
+            m_files.insert(name);
+            m_folded.insert(folded(name));
+        }
+    }
+
+    std::optional<QString> picture(const QString &key) const
+    {
+        const QString name = SkinDirFormat::regionPictureName(key);
+        if (m_listed) {
+            if (m_files.contains(name)) {
+                return inDir(m_dir, name);
+            }
+            if (m_folded.isEmpty() || !m_folded.contains(folded(name))) {
+                return std::nullopt;
+            }
+        }
+        const QString path = inDir(m_dir, name);
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static QString folded(const QString &name)
+    {
+        return name.normalized(QString::NormalizationForm_D)
+            .toCaseFolded()
+            .normalized(QString::NormalizationForm_D);
+    }
+
+    QString m_dir;
+    bool m_listed = false;
+    QSet<QString> m_files;
+    QSet<QString> m_folded;
+};
+
 QList<SkinRegion> regions(const QString &dir)
 {
     const QList<RegionLine> lines =
         RegionLines::readRegions(inDir(dir, SkinDirFormat::regionsFile));
+    const PictureFinder pictures(dir);
     QList<SkinRegion> result;
+    result.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const RegionLine &line = lines.at(i);
         SkinRegion region;
@@ -58,11 +118,8 @@ QList<SkinRegion> regions(const QString &dir)
         region.w = line.w;
         region.h = line.h;
         region.opacity = line.opacity;
-        const QString picture = inDir(dir, SkinDirFormat::regionPictureName(region.key));
-        if (QFileInfo(picture).isFile()) {
-            region.imagePath = picture;
-        }
-        result.append(region);
+        region.imagePath = pictures.picture(region.key);
+        result.append(std::move(region));
     }
     return result;
 }

@@ -85,32 +85,35 @@ QList<int> normalized(const QList<int> &numbers)
 
 // Removes the directory entry at path, which must lie directly in parent: a symbolic link is
 // removed as a link (its target is never touched), a folder with everything in it, a file as a
-// file. Nothing is removed outside parent or parent itself.
+// file. Nothing is removed outside parent or parent itself. Relative paths (a relative export
+// root preference) are taken from the current folder, as every other file operation takes them.
 void removeEntryIn(const QString &path, const QString &parent, bool allowFolder)
 {
-    const QFileInfo info(path);
-    if (!QDir::isAbsolutePath(path) || !QDir::isAbsolutePath(parent)) {
+    if (path.isEmpty() || parent.isEmpty()) {
         return;
     }
-    if (FileOps::canonical(info.absolutePath()) != FileOps::canonical(parent)) {
+    const QString entry = QFileInfo(path).absoluteFilePath();
+    const QString folder = QFileInfo(parent).absoluteFilePath();
+    const QFileInfo info(entry);
+    if (FileOps::canonical(info.absolutePath()) != FileOps::canonical(folder)) {
         return;
     }
     if (info.isSymLink()) {
-        QFile::remove(path);
+        QFile::remove(entry);
         return;
     }
     if (!info.exists()) {
         return;
     }
     if (info.isDir()) {
-        const bool inside = FileOps::isSameOrInside(path, parent) &&
-                            FileOps::canonical(path) != FileOps::canonical(parent);
+        const bool inside = FileOps::isSameOrInside(entry, folder) &&
+                            FileOps::canonical(entry) != FileOps::canonical(folder);
         if (allowFolder && inside) {
-            FileOps::removePath(path);
+            FileOps::removePath(entry);
         }
         return;
     }
-    QFile::remove(path);
+    QFile::remove(entry);
 }
 
 struct ColorPair

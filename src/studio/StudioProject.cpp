@@ -2,7 +2,7 @@
 
 #include "studio/StudioDesign.h"
 
-#include "studio/CodePointOrder.h"
+#include "model/CodePointOrder.h"
 #include "studio/StudioTexts.h"
 
 #include "model/RegionPalette.h"

@@ -86,7 +86,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_controller->buildAndShow();
 #if !defined(Q_OS_MACOS)
     if (m_menuBar && m_controller->window()) {
-        m_controller->window()->setMenuBar(m_menuBar.release());
+        m_controller->window()->installMenuBar(m_menuBar.release());
     }
 #endif
     if (QWidget *window = m_controller->window()) {

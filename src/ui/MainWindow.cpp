@@ -20,6 +20,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -129,6 +132,34 @@ QScrollArea *transparentScroller(QWidget *content)
     return scroll;
 }
 
+// Keeps a widget's corners inside a card's rounded outline: the card clips its content to its
+// rounded bounds, which a child widget that paints edge to edge would otherwise hide.
+class RoundedMask : public QObject
+{
+public:
+    RoundedMask(QWidget *widget, double radius)
+        : QObject(widget)
+        , m_radius(radius)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            auto *widget = static_cast<QWidget *>(watched);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(widget->rect()), m_radius, m_radius);
+            widget->setMask(QRegion(path.toFillPolygon().toPolygon()));
+        }
+        return false;
+    }
+
+private:
+    double m_radius;
+};
+
 QString styleSheet()
 {
     const auto c = [](const QColor &color) { return color.name(); };
@@ -182,6 +213,26 @@ MainWindow::MainWindow(QWidget *parent)
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(contentWidth / 2, contentHeight / 2));
     }
+}
+
+void MainWindow::installMenuBar(QMenuBar *bar)
+{
+    // A menu bar inside the window (where the system has no global one) comes on top of the
+    // content size, as far as the screen allows.
+    const QSize content = centralWidget()->size();
+    setMenuBar(bar);
+    if (bar->isNativeMenuBar()) {
+        return;
+    }
+    QSize size(content.width(), content.height() + bar->sizeHint().height());
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        size = size.boundedTo(area.size());
+        resize(size);
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        return;
+    }
+    resize(size);
 }
 
 QWidget *MainWindow::separator(int width)
@@ -397,6 +448,7 @@ QWidget *MainWindow::buildCanvasColumn()
     cardLayout->setContentsMargins(1, 1, 1, 1);
     c.canvas = new CanvasView;
     c.canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    new Internal::RoundedMask(c.canvas, Theme::radius - 1);
     cardLayout->addWidget(c.canvas);
     layout->addWidget(canvasCard, 1);
 

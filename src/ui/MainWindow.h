@@ -12,6 +12,7 @@ class ElidedLabel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QScrollArea;
 class QVBoxLayout;
 class RegionTableView;
@@ -105,6 +106,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
 
     const MainWindowControls &controls() const { return m_controls; }
+
+    // Takes the menu bar over; a bar drawn inside the window makes the window taller by its
+    // height, so the content keeps its size where the screen has room.
+    void installMenuBar(QMenuBar *bar);
 
     // Asked before the window closes: answering false keeps it open.
     void setCloseHandler(std::function<bool()> handler) { m_closeHandler = std::move(handler); }

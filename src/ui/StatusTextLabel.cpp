@@ -79,13 +79,14 @@ int StatusTextLabel::heightForWidth(int width) const
 
 QSize StatusTextLabel::sizeHint() const
 {
-    const int width = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : 200;
+    const int width = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : std::max(this->width(), 200);
     return QSize(width, heightForWidth(width));
 }
 
 QSize StatusTextLabel::minimumSizeHint() const
 {
-    return QSize(0, QFontMetrics(font()).lineSpacing());
+    // The lines the text needs (up to the limit) are never squeezed away by a crowded layout.
+    return QSize(0, sizeHint().height());
 }
 
 void StatusTextLabel::paintEvent(QPaintEvent *)

@@ -24,6 +24,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QTimer>
 
 namespace {
 namespace Internal {
@@ -93,10 +95,20 @@ QString StudioController::statusText() const
 
 void StudioController::setStatus(const QString &text)
 {
-    if (m_window) {
-        m_window->controls().statusLabel->setText(text);
-        m_window->controls().statusLabel->updateGeometry();
+    if (!m_window) {
+        return;
     }
+    m_window->controls().statusLabel->setText(text);
+    // The status line ends the settings panel: where the panel has to scroll, it is brought into
+    // view once the panel has laid out the new text.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_window) {
+            return;
+        }
+        if (auto *scroll = qobject_cast<QScrollArea *>(m_window->controls().regionPane)) {
+            scroll->ensureWidgetVisible(m_window->controls().statusLabel, 0, 8);
+        }
+    });
 }
 
 // ---- Window ----

@@ -82,6 +82,14 @@ QByteArray logHeader(const QString &tool, const QString &log)
            log.toUtf8() + "'\n";
 }
 
+// Makes a stop tool hang once its marker file exists: it notes its process id and sleeps far
+// longer than any tool bound of the tests.
+QByteArray hangWhenMarked(const QString &marker, const QString &pids)
+{
+    return "if [ -e '" + marker.toUtf8() + "' ]; then echo $$ >> '" + pids.toUtf8() +
+           "'; exec sleep 5; fi\n";
+}
+
 } // namespace
 
 FakeTools::FakeTools()
@@ -94,12 +102,16 @@ FakeTools::FakeTools()
     setAfterKill(QStringLiteral("0"));
     setOpenStatus(0);
 
-    writeScript(path(QStringLiteral("launchctl")), logHeader(QStringLiteral("launchctl"), log));
-    writeScript(path(QStringLiteral("pkill")), logHeader(QStringLiteral("pkill"), log) +
+    const QString pids = path(QStringLiteral("hung.pids"));
+    const auto stopTool = [&](const QString &tool) {
+        return logHeader(tool, log) + hangWhenMarked(path(tool + QStringLiteral(".hang")), pids);
+    };
+    writeScript(path(QStringLiteral("launchctl")), stopTool(QStringLiteral("launchctl")));
+    writeScript(path(QStringLiteral("pkill")), stopTool(QStringLiteral("pkill")) +
                                                    "if [ \"$1\" = -KILL ]; then cp '" + afterKill +
                                                    "' '" + counter + "'; fi\nexit 1\n");
-    writeScript(path(QStringLiteral("pgrep")), logHeader(QStringLiteral("pgrep"), log) +
-                                                   "n=$(cat '" + counter +
+    writeScript(path(QStringLiteral("pgrep")), stopTool(QStringLiteral("pgrep")) + "n=$(cat '" +
+                                                   counter +
                                                    "')\n"
                                                    "if [ \"$n\" = forever ]; then exit 0; fi\n"
                                                    "if [ \"$n\" -gt 0 ]; then echo $((n - 1)) > '" +
@@ -154,6 +166,25 @@ void FakeTools::blockOpen()
 void FakeTools::release()
 {
     writeTestFile(path(QStringLiteral("open.release")), {});
+}
+
+void FakeTools::hang(const QString &tool)
+{
+    writeTestFile(path(tool + QStringLiteral(".hang")), {});
+}
+
+QList<qint64> FakeTools::hungProcesses() const
+{
+    QFile file(path(QStringLiteral("hung.pids")));
+    QList<qint64> result;
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (!line.isEmpty()) {
+                result.append(line.toLongLong());
+            }
+        }
+    }
+    return result;
 }
 
 bool FakeTools::openDone() const

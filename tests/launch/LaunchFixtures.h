@@ -36,7 +36,8 @@ QString makeBundle(const QString &applicationsDir, const QString &name,
 // The simulated Serato: pgrep answers "running" (status 0) while a counter of remaining
 // "running" answers is above zero, or always when it is "forever". pkill -KILL sets the counter
 // to the value chosen by afterKill. open exits with the chosen status; a blocked open waits for
-// release() before it exits.
+// release() before it exits. A hanging launchctl, pkill or pgrep logs its call, then sleeps for
+// seconds (and reports 0 if it is left to finish).
 class FakeTools
 {
 public:
@@ -51,6 +52,10 @@ public:
     void setAfterKill(const QString &answers); // the same, for the moment after KILL
     void setOpenStatus(int status);
     void blockOpen();
+    // launchctl, pkill or pgrep hangs from now on.
+    void hang(const QString &tool);
+    // The process ids of every hanging run so far.
+    QList<qint64> hungProcesses() const;
     void release();
     // True once a blocked open has been released and has exited; waits up to a few seconds.
     bool waitForOpenDone() const;

@@ -13,6 +13,8 @@
 
 #include <functional>
 
+#include <signal.h>
+
 namespace {
 
 const QString noOpenTool =
@@ -356,6 +358,23 @@ TEST_F(SeratoLauncherTest, AProcessThatSurvivesKillDelaysOpenOnlyUpToTheSettleTi
     const QList<QStringList> calls = m_tools.calls();
     EXPECT_EQ(calls.last(), openWithEngine());
     EXPECT_EQ(calls.at(calls.size() - 2), stillRunning);
+}
+
+TEST_F(SeratoLauncherTest, AHangingPgrepIsKilledAtItsBoundAndCountsAsNoMatch)
+{
+    m_tools.setRunning(QStringLiteral("forever")); // what pgrep would answer if left to finish
+    m_tools.hang(QStringLiteral("pgrep"));
+    m_environment.toolTimeout = std::chrono::milliseconds(300);
+
+    ASSERT_TRUE(launcher().launchSerato(m_request).succeeded());
+
+    // No KILL: the stop ended at the first round of checks, each cut off at the bound.
+    EXPECT_EQ(m_tools.calls(), stopWithTerm() + noneRunning + QList<QStringList>{openWithEngine()});
+    const QList<qint64> hung = m_tools.hungProcesses();
+    EXPECT_EQ(hung.size(), noneRunning.size());
+    for (const qint64 pid : hung) {
+        EXPECT_NE(::kill(pid_t(pid), 0), 0) << "pgrep " << pid << " still exists";
+    }
 }
 
 TEST_F(SeratoLauncherTest, MissingStopToolsCountAsNothingToStop)

@@ -1,4 +1,5 @@
 #include "launch/SkinLookup.h"
+#include "store/SkinSlots.h"
 
 #include "TempHome.h"
 
@@ -47,6 +48,33 @@ TEST(SkinLookupTest, ResolveSkinDirTakesTheFirstFolderWithRegions)
               exportRoot + QStringLiteral("/EmptyExport"));
     EXPECT_EQ(SkinLookup::resolveSkinDir(QStringLiteral("Nowhere"), exportRoot, homeSkins),
               exportRoot + QStringLiteral("/Nowhere"));
+}
+
+TEST(SkinLookupTest, RegionLinesAreCountedLikeTheSlotLibraryReadsThem)
+{
+    const QByteArray valid = "key 0 0 1 1\n";
+    // Just over 16 MiB, well under the region reader's limit.
+    const QByteArray padding = "#" + QByteArray(16 * 1024 * 1024, 'x') + "\n";
+    const struct
+    {
+        const char *label;
+        QByteArray text;
+        int count;
+    } cases[] = {
+        {"valid, comment, short and non-numeric lines",
+         "# header\n" + valid + "bad 1 2\nword\nkey 0 0 1 one\n\t" + valid, 2},
+        {"invalid UTF-8", valid + "caf\xe9 0 0 1 1\n", 0},
+        {"a large file", padding + valid, 1},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("regions.txt"));
+    for (const auto &c : cases) {
+        writeTestFile(path, c.text);
+        EXPECT_EQ(SkinLookup::regionLineCount(path), c.count) << c.label;
+        EXPECT_EQ(SkinLookup::regionLineCount(path), SkinSlots::parseRegionLines(path).size())
+            << c.label;
+        EXPECT_EQ(SkinLookup::hasVisibleContent(dir.path()), c.count > 0) << c.label;
+    }
 }
 
 TEST(SkinLookupTest, VisibleContentNeedsARegionAnOpaqueEnoughBackgroundOrALibraryEntry)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 
 TEST(NumberText, FixedIgnoresTheLocale)
 {
@@ -22,6 +23,10 @@ TEST(NumberText, ParseDecimal)
     EXPECT_EQ(NumberText::parseDecimal(u"-0.25"), -0.25);
     EXPECT_EQ(NumberText::parseDecimal(u"+2"), 2.0);
     EXPECT_EQ(NumberText::parseDecimal(u"1e2"), 100.0);
+    // Out of range reads as strtod reads it: infinity or zero, with the sign.
+    EXPECT_EQ(NumberText::parseDecimal(u"1e400"), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(NumberText::parseDecimal(u"-1e400"), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(NumberText::parseDecimal(u"1e-400"), 0.0);
     for (const char16_t *bad : {u"", u" 1", u"1 ", u"abc", u"1,5", u"1.5x", u"+-1"}) {
         EXPECT_FALSE(NumberText::parseDecimal(bad)) << QString::fromUtf16(bad).toStdString();
     }

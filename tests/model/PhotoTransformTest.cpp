@@ -7,7 +7,8 @@ TEST(PhotoTransform, PhotoRect)
     const QSizeF canvas(1512, 932);
     EXPECT_EQ(PhotoTransform().photoRect(canvas, 3024, 1864), QRectF(0, 0, 1512, 932));
     EXPECT_EQ(PhotoTransform().photoRect(canvas, 1000, 1000), QRectF(0, -290, 1512, 1512));
-    EXPECT_EQ((PhotoTransform{1, 0, 0.5}).photoRect(canvas, 1000, 1000), QRectF(0, 176, 1512, 1512));
+    EXPECT_EQ((PhotoTransform{1, 0, 0.5}).photoRect(canvas, 1000, 1000),
+              QRectF(0, 176, 1512, 1512));
     EXPECT_EQ((PhotoTransform{10, 0, 0}).photoRect(canvas, 3024, 1864),
               (PhotoTransform{3, 0, 0}).photoRect(canvas, 3024, 1864));
     EXPECT_TRUE(PhotoTransform().photoRect(canvas, 1, 1).isEmpty());

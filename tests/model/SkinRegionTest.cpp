@@ -1,11 +1,14 @@
-#include "model/RegionPalette.h"
 #include "model/SkinRegion.h"
+#include "model/RegionPalette.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(SkinRegion, SanitizeKeyCases)
 {
-    const struct {
+    const struct
+    {
         QString input;
         QString expected;
     } cases[] = {
@@ -27,7 +30,8 @@ TEST(SkinRegion, SanitizeKeyCases)
 
 TEST(SkinRegion, SanitizeKeyCutsWholeCharactersAt60Bytes)
 {
-    EXPECT_EQ(SkinRegion::sanitizeKey(QString(70, QLatin1Char('a'))), QString(60, QLatin1Char('a')));
+    EXPECT_EQ(SkinRegion::sanitizeKey(QString(70, QLatin1Char('a'))),
+              QString(60, QLatin1Char('a')));
     const QString chinese = QString(21, QChar(0x4E2D));
     EXPECT_EQ(SkinRegion::sanitizeKey(chinese), QString(20, QChar(0x4E2D)));
     // Four-byte characters are never split into half a surrogate pair.
@@ -61,6 +65,8 @@ TEST(SkinRegion, GridLayout)
     const QList<SkinRegion> five = SkinRegion::gridLayout(5);
     EXPECT_NEAR(five[4].h, 0.32, 1e-12);
     EXPECT_DOUBLE_EQ(five[4].x, 0.01);
+    EXPECT_EQ(SkinRegion::gridLayout(std::numeric_limits<int>::max()).size(),
+              SkinRegion::maxGridCount);
     const QList<SkinRegion> two = SkinRegion::gridLayout(2);
     EXPECT_DOUBLE_EQ(two[1].w, 0.485);
     EXPECT_DOUBLE_EQ(two[1].h, 0.98);

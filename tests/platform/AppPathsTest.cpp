@@ -17,7 +17,8 @@ TEST_F(AppPathsTest, OutsideABundleTheContainerIsTheWorkingDirectory)
     QDir::setCurrent(work);
     EXPECT_EQ(AppPaths::containerDir(), QDir(work).canonicalPath());
     EXPECT_FALSE(AppPaths::resourcesDir());
-    EXPECT_EQ(AppPaths::iconDirs().first(), QDir(work).canonicalPath() + QStringLiteral("/skins/default"));
+    EXPECT_EQ(AppPaths::iconDirs().first(),
+              QDir(work).canonicalPath() + QStringLiteral("/skins/default"));
     QDir::setCurrent(old);
 }
 

@@ -16,7 +16,9 @@ TEST_F(FileOpsTest, AtomicWriteReplacesAndReportsFailure)
     EXPECT_TRUE(FileOps::writeAtomically(file, "one").isEmpty());
     EXPECT_TRUE(FileOps::writeAtomically(file, "two").isEmpty());
     EXPECT_EQ(FileOps::readAll(file), QByteArray("two"));
-    EXPECT_FALSE(FileOps::writeAtomically(m_home.path(QStringLiteral("missing/dir")) + QStringLiteral("/x/y"), "z").isEmpty());
+    EXPECT_FALSE(FileOps::writeAtomically(
+                     m_home.path(QStringLiteral("missing/dir")) + QStringLiteral("/x/y"), "z")
+                     .isEmpty());
 }
 
 TEST_F(FileOpsTest, Containment)

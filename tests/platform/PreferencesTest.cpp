@@ -19,10 +19,12 @@ TEST_F(PreferencesTest, WrongTypesReadAsNothing)
 {
     Preferences::setText(QStringLiteral("customSlotIndices"), QStringLiteral("hello"));
     EXPECT_FALSE(Preferences::intList(QStringLiteral("customSlotIndices")));
-    Preferences::setRaw(QStringLiteral("customSlotIndices"), QStringList{QStringLiteral("1"), QStringLiteral("x")});
+    Preferences::setRaw(QStringLiteral("customSlotIndices"),
+                        QStringList{QStringLiteral("1"), QStringLiteral("x")});
     EXPECT_FALSE(Preferences::intList(QStringLiteral("customSlotIndices")));
     // A number beyond int is refused, not truncated into another slot number.
-    Preferences::setRaw(QStringLiteral("customSlotIndices"), QVariantList{qlonglong(4294967301LL), 1});
+    Preferences::setRaw(QStringLiteral("customSlotIndices"),
+                        QVariantList{qlonglong(4294967301LL), 1});
     EXPECT_FALSE(Preferences::intList(QStringLiteral("customSlotIndices")));
     EXPECT_FALSE(Preferences::text(QStringLiteral("missing")));
 }

@@ -5,6 +5,8 @@
 #include "model/SkinFontColor.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -185,4 +187,52 @@ TEST_F(SkinDirReaderTest, PhotoIsTheDecodedBackground)
     const SkinDirDesign broken = read();
     EXPECT_TRUE(broken.photo.isNull());
     EXPECT_EQ(broken.photoPath, std::nullopt);
+}
+
+TEST_F(SkinDirReaderTest, RegionPictureIsKeyPngWhenThatIsAFile)
+{
+    QTemporaryDir outside;
+    const QString target = writeTestFile(outside.filePath("target.png"), "x");
+    write("regions.txt", comments + "plain 0 0 1 1\n"
+                                    "missing 0 0 1 1\n"
+                                    "folder 0 0 1 1\n"
+                                    "linked 0 0 1 1\n"
+                                    "broken 0 0 1 1\n"
+                                    ".hidden 0 0 1 1\n"
+                                    "upper 0 0 1 1\n"
+                                    "caf\xc3\xa9 0 0 1 1\n"
+                                    "plain 0 0 1 1\n");
+    writePng("plain.png", Qt::red);
+    QDir().mkpath(file("folder.png"));
+    ASSERT_TRUE(QFile::link(target, file("linked.png")));
+    ASSERT_TRUE(QFile::link(outside.filePath("gone.png"), file("broken.png")));
+    writePng(".hidden.png", Qt::red);
+    // Names that differ in case or in Unicode normalization only: the file system decides.
+    writePng("Upper.png", Qt::red);
+    writePng(QStringLiteral("cafe\u0301.png"), Qt::red);
+    const auto sameFile = [this](const char *name) {
+        const QString path = file(QString::fromUtf8(name));
+        return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
+    };
+    const QList<std::optional<QString>> expected = {
+        file("plain.png"), std::nullopt,        std::nullopt,          file("linked.png"),
+        std::nullopt,      file(".hidden.png"), sameFile("upper.png"), sameFile("caf\xc3\xa9.png"),
+        file("plain.png"),
+    };
+
+    // A folder that can be searched but not listed gives the same answers.
+    for (const bool listable : {true, false}) {
+        SCOPED_TRACE(listable ? "listable" : "not listable");
+        const QFile::Permissions permissions =
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        ASSERT_TRUE(QFile::setPermissions(
+            m_dir.path(), listable ? permissions : permissions & ~QFile::ReadOwner));
+        const SkinDirDesign design = read();
+        QFile::setPermissions(m_dir.path(), permissions);
+        QList<std::optional<QString>> pictures;
+        for (const SkinRegion &region : design.regions) {
+            pictures.append(region.imagePath);
+        }
+        EXPECT_EQ(pictures, expected);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,32 @@ TEST_F(SkinSlotsTest, RemoveWithTheExportRootAtHomeTouchesOnlyTheSlotFolder)
 
     EXPECT_FALSE(QFileInfo::exists(m_home.home() + "/自定义皮肤4"));
     EXPECT_TRUE(QFileInfo::exists(m_home.home() + "/Documents/thesis.txt"));
+}
+
+TEST_F(SkinSlotsTest, RemoveWithARelativeExportRootResolvesItFromTheCurrentFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_home.root()));
+    const auto restore = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    Preferences::setText(AppPaths::keyExportRoot, QStringLiteral("relroot"));
+    const QString root = m_home.root() + "/relroot";
+    const QString outside = m_home.root() + "/outside";
+    writeTestFile(root + "/自定义皮肤4/regions.txt", "a 0 0 1 1\n");
+    writeTestFile(root + "/自定义皮肤4/bg_library_frames/f0001.jpg", "x");
+    writeTestFile(root + "/夜店/regions.txt", "a 0 0 1 1\n");
+    writeTestFile(outside + "/regions.txt", "a 0 0 1 1\n");
+    ASSERT_TRUE(QFile::link(outside, root + "/自定义皮肤5"));
+    ASSERT_TRUE(SkinSlots::isConfigured(QStringLiteral("slot4")));
+    ASSERT_TRUE(SkinSlots::isConfigured(QStringLiteral("slot5")));
+
+    SkinSlots::removeCustomSlot(4);
+    SkinSlots::removeCustomSlot(5);
+
+    EXPECT_FALSE(QFileInfo::exists(root + "/自定义皮肤4"));
+    EXPECT_FALSE(QFileInfo(root + "/自定义皮肤5").isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(outside + "/regions.txt"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/夜店/regions.txt"));
+    EXPECT_FALSE(SkinSlots::isConfigured(QStringLiteral("slot4")));
 }
 
 TEST_F(SkinSlotsTest, ActiveSlotAndDefaultSkinPreferences)

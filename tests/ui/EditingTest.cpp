@@ -2,11 +2,13 @@
 
 #include "UiFixture.h"
 
+#include "ui/DisplayText.h"
 #include "ui/DoubleSlider.h"
 #include "ui/RegionTableView.h"
 #include "ui/StatusTextLabel.h"
 #include "ui/views/CanvasView.h"
 #include "ui/views/ElidedLabel.h"
+#include "ui/views/PreviewView.h"
 #include "ui/views/PreviewWindow.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ThemeButton.h"
@@ -320,8 +322,8 @@ TEST_F(ControllerTest, PhotoLoadsIntoCanvasAndLabelAndBadPhotoChangesNothing)
     const QString photo = picture("room.png", QSize(320, 200));
     controller->loadPhoto(photo);
     EXPECT_EQ(c().canvas->photo().size(), QSize(320, 200));
-    const QString size = QString::number((QFileInfo(photo).size() + 500) / 1000) + " KB";
-    EXPECT_EQ(c().photoLabel->text(), "room.png  ·  照片 320×200  ·  预览 100%  ·  " + size);
+    EXPECT_EQ(c().photoLabel->text(), "room.png  ·  照片 320×200  ·  预览 100%  ·  " +
+                                          DisplayText::fileSize(QFileInfo(photo).size()));
     const int revision = controller->design().photoRevision();
 
     controller->loadPhoto(writeTestFile(m_home.path("pictures/broken.jpg"), "\xff\xd8 broken"));

@@ -135,7 +135,7 @@ TEST(DisplayText, FileSizesUseDecimalUnits)
 TEST(DisplayText, ZoomPercentRoundsHalfAwayFromZero)
 {
     EXPECT_EQ(DisplayText::zoomPercent(1.254), 125);
-    EXPECT_EQ(DisplayText::zoomPercent(1.255), 126);
+    EXPECT_EQ(DisplayText::zoomPercent(0.125), 13);
     EXPECT_EQ(DisplayText::zoomPercent(0.25), 25);
 }
 

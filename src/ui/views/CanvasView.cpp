@@ -3,6 +3,7 @@
 #include "ui/views/CanvasViewDelegate.h"
 
 #include <QKeyEvent>
+
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 namespace Internal {
@@ -120,53 +122,83 @@ void CanvasView::setSelectedIndex(int index)
 
 void CanvasView::setEditable(bool editable)
 {
+    if (editable == m_editable) {
+        return;
+    }
     m_editable = editable;
     redrawAll();
 }
 
 void CanvasView::setTransform(const PhotoTransform &transform)
 {
+    if (transform == m_transform) {
+        return;
+    }
     m_transform = transform;
     redrawAll();
 }
 
 void CanvasView::setPhoto(const QImage &photo)
 {
-    if (photo.cacheKey() != m_photo.cacheKey()) {
-        ++m_photoVersion;
+    if (photo.cacheKey() == m_photo.cacheKey()) {
+        return; // the same picture: nothing to draw again
     }
+    ++m_photoVersion;
     m_photo = photo;
     redrawAll();
 }
 
 void CanvasView::setLibraryScale(double scale)
 {
-    m_libraryScale = scale;
-    redrawAll();
+    changeLibrary([&] { m_libraryScale = scale; });
 }
 
 void CanvasView::setLibraryOffsetX(double offset)
 {
-    m_libraryOffsetX = offset;
-    redrawAll();
+    changeLibrary([&] { m_libraryOffsetX = offset; });
 }
 
 void CanvasView::setLibraryOffsetY(double offset)
 {
-    m_libraryOffsetY = offset;
-    redrawAll();
+    changeLibrary([&] { m_libraryOffsetY = offset; });
 }
 
 void CanvasView::setLibraryTop(double top)
 {
-    m_libraryTop = top;
-    redrawAll();
+    changeLibrary([&] { m_libraryTop = top; });
 }
 
 void CanvasView::setLibraryImage(const QImage &image)
 {
-    m_libraryImage = image;
-    redrawAll();
+    if (image.cacheKey() == m_libraryImage.cacheKey()) {
+        return;
+    }
+    if (image.isNull() != m_libraryImage.isNull()) {
+        // The hint comes or goes with it.
+        m_libraryImage = image;
+        redrawAll();
+        return;
+    }
+    changeLibrary([&] { m_libraryImage = image; });
+}
+
+QRectF CanvasView::libraryBand() const
+{
+    const QRectF c = canvasRect();
+    const double top = std::clamp(m_libraryTop, 0.05, 0.95);
+    return QRectF(c.left(), c.top() + top * c.height(), c.width(), (1 - top) * c.height());
+}
+
+void CanvasView::changeLibrary(const std::function<void()> &change)
+{
+    // Only the band and what lies over it are drawn again.
+    const QRectF before = libraryBand();
+    change();
+    if (m_libraryImage.isNull() || m_frameDirtyAll) {
+        return;
+    }
+    m_frameDirty += before.united(libraryBand()).toAlignedRect().adjusted(-1, -1, 1, 1);
+    redrawDirty();
 }
 
 void CanvasView::redrawAll()
@@ -191,7 +223,6 @@ void CanvasView::redrawDirty()
         update(m_frameDirty);
     }
 }
-
 
 int CanvasView::zoomPercent() const
 {
@@ -240,8 +271,7 @@ QRectF CanvasView::rect(const SkinRegion &region) const
 QRectF CanvasView::handleRect(const SkinRegion &region) const
 {
     const QRectF r = rect(region);
-    return QRectF(r.right() - handleSize / 2, r.bottom() - handleSize / 2, handleSize,
-                  handleSize);
+    return QRectF(r.right() - handleSize / 2, r.bottom() - handleSize / 2, handleSize, handleSize);
 }
 
 void CanvasView::clampPan()

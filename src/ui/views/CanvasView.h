@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class CanvasViewDelegate;
@@ -134,6 +135,8 @@ private:
     void redrawAll();
     void markRegionDirty(int index);
     void redrawDirty();
+    QRectF libraryBand() const;
+    void changeLibrary(const std::function<void()> &change);
 
     // Drawing steps (CanvasViewPaint.cpp).
     double backingScale(const QPainter &painter) const;

@@ -177,8 +177,17 @@ void CanvasView::drawScene(QPainter &painter, const QRectF &clip, double scale)
     painter.save();
     painter.setClipRect(clip);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(clip, Theme::canvasBg);
     const QRectF c = canvasRect();
+    if (m_photo.isNull() || !(c.width() > 4 && c.height() > 4)) {
+        painter.fillRect(clip, Theme::canvasBg);
+    } else {
+        // The opaque photo covers the canvas; only the margin around it needs the background.
+        const QRect covered(int(std::ceil(c.left())) + 1, int(std::ceil(c.top())) + 1,
+                            int(std::floor(c.width())) - 2, int(std::floor(c.height())) - 2);
+        for (const QRect &part : QRegion(clip.toAlignedRect()).subtracted(covered)) {
+            painter.fillRect(part, Theme::canvasBg);
+        }
+    }
     if (c.width() > 4 && c.height() > 4) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -215,11 +224,11 @@ void CanvasView::drawPhoto(QPainter &painter, const QRectF &c, double scale)
     }
     const int pixelWidth =
         std::clamp(int(std::lround(c.width() * scale)), previewWidthMin, previewWidthMax);
-    const QString key = QStringList{QString::number(m_photoVersion), QString::number(pixelWidth),
-                                    Internal::number(m_transform.scale),
-                                    Internal::number(m_transform.offsetX),
-                                    Internal::number(m_transform.offsetY)}
-                            .join(QLatin1Char('|'));
+    const QString key =
+        QStringList{QString::number(m_photoVersion), QString::number(pixelWidth),
+                    Internal::number(m_transform.scale), Internal::number(m_transform.offsetX),
+                    Internal::number(m_transform.offsetY)}
+            .join(QLatin1Char('|'));
     if (key != m_cacheKey || m_cachedPreview.isNull()) {
         const QImage rendered = Exporter::renderCanvas(m_transform, m_photo, pixelWidth);
         if (!rendered.isNull()) {
@@ -247,16 +256,14 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
     // keep the size, and region drags cost no resampling.
     const QSize pixels(std::max(1, int(std::lround(band.width() * scale))),
                        std::max(1, int(std::lround(band.height() * scale))));
-    const QString key = QStringList{QString::number(m_libraryImage.cacheKey()),
-                                    QString::number(pixels.width()),
-                                    QString::number(pixels.height()),
-                                    Internal::number(m_libraryScale),
-                                    Internal::number(m_libraryOffsetX),
-                                    Internal::number(m_libraryOffsetY)}
-                            .join(QLatin1Char('|'));
+    const QString key =
+        QStringList{QString::number(m_libraryImage.cacheKey()), QString::number(pixels.width()),
+                    QString::number(pixels.height()),           Internal::number(m_libraryScale),
+                    Internal::number(m_libraryOffsetX),         Internal::number(m_libraryOffsetY)}
+            .join(QLatin1Char('|'));
     if (key != m_libraryKey || m_libraryBand.isNull()) {
-        const double k = std::max(band.width() / iw, band.height() / ih) *
-                         std::max(m_libraryScale, 0.05);
+        const double k =
+            std::max(band.width() / iw, band.height() / ih) * std::max(m_libraryScale, 0.05);
         const QRectF drawn(band.width() / 2 - k * iw / 2 + m_libraryOffsetX * band.width(),
                            band.height() / 2 - k * ih / 2 - m_libraryOffsetY * band.height(),
                            k * iw, k * ih);
@@ -264,9 +271,9 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
         const double sy = pixels.height() / band.height();
         QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
         bitmap.fill(Qt::transparent);
-        Exporter::drawPictureInto(bitmap, m_libraryImage,
-                                  QRectF(drawn.left() * sx, drawn.top() * sy, drawn.width() * sx,
-                                         drawn.height() * sy));
+        Exporter::drawPictureInto(
+            bitmap, m_libraryImage,
+            QRectF(drawn.left() * sx, drawn.top() * sy, drawn.width() * sx, drawn.height() * sy));
         m_libraryBand = bitmap;
         m_libraryKey = key;
     }
@@ -287,17 +294,16 @@ void CanvasView::drawRegion(QPainter &painter, int index, double scale)
         layer = RegionArtwork::imageLayer(
             region, QRectF(0, 0, std::lround(r.width() * scale), std::lround(r.height() * scale)));
     }
-    const QString key =
-        QStringList{region.title,
-                    region.key,
-                    region.color.name(QColor::HexArgb),
-                    QString::number(int(region.isCircle) | int(region.locked) << 1 |
-                                    int(selected) << 2 | int(m_editable) << 3),
-                    QString::number(layer.cacheKey()),
-                    Internal::number(r.width()),
-                    Internal::number(r.height()),
-                    Internal::number(scale)}
-            .join(QLatin1Char('|'));
+    const QString key = QStringList{region.title,
+                                    region.key,
+                                    region.color.name(QColor::HexArgb),
+                                    QString::number(int(region.isCircle) | int(region.locked) << 1 |
+                                                    int(selected) << 2 | int(m_editable) << 3),
+                                    QString::number(layer.cacheKey()),
+                                    Internal::number(r.width()),
+                                    Internal::number(r.height()),
+                                    Internal::number(scale)}
+                            .join(QLatin1Char('|'));
     if (m_sprites.size() <= index) {
         m_sprites.resize(index + 1);
     }

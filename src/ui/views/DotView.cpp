@@ -6,8 +6,7 @@
 
 DotView::DotView(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 void DotView::setColor(const QColor &color)
 {

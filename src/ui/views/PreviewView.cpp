@@ -141,11 +141,10 @@ QImage PreviewView::photoLayer()
         return {};
     }
     const PhotoTransform &t = m_snapshot.transform;
-    const QString key =
-        QStringList{QString::number(m_snapshot.photoRevision), Internal::number(t.scale),
-                    Internal::number(t.offsetX), Internal::number(t.offsetY),
-                    QString::number(int(logicalWidth))}
-            .join(QLatin1Char('|'));
+    const QString key = QStringList{QString::number(m_snapshot.photoRevision),
+                                    Internal::number(t.scale), Internal::number(t.offsetX),
+                                    Internal::number(t.offsetY), QString::number(int(logicalWidth))}
+                            .join(QLatin1Char('|'));
     if (key != m_cachedCanvasKey || m_cachedCanvas.isNull()) {
         const QImage rendered = Exporter::renderCanvas(t, m_snapshot.photo, int(logicalWidth));
         if (!rendered.isNull()) {
@@ -161,12 +160,11 @@ QPixmap PreviewView::backdrop(const QRectF &c, const QImage &layer, double scale
     // The base stretched to the canvas, replacing what is under it, and the photo layer over
     // it at the background opacity, at device size.
     const QSize pixels = Internal::devicePixels(c, scale);
-    const QString key = QStringList{QString::number(pixels.width()),
-                                    QString::number(pixels.height()),
-                                    QString::number(m_baseImage.cacheKey()),
-                                    QString::number(layer.cacheKey()),
-                                    Internal::number(m_snapshot.bgOpacity)}
-                            .join(QLatin1Char('|'));
+    const QString key =
+        QStringList{QString::number(pixels.width()), QString::number(pixels.height()),
+                    QString::number(m_baseImage.cacheKey()), QString::number(layer.cacheKey()),
+                    Internal::number(m_snapshot.bgOpacity)}
+            .join(QLatin1Char('|'));
     if (key == m_backdropKey && !m_backdrop.isNull()) {
         return m_backdrop;
     }
@@ -226,17 +224,21 @@ void PreviewView::paintEvent(QPaintEvent *)
         const QRectF target(c.left() + region.x * c.width(), c.top() + region.y * c.height(),
                             region.w * c.width(), region.h * c.height());
         const QSize pixels = Internal::devicePixels(target, scale);
-        const QString key =
-            QStringList{QString::number(layer.cacheKey()), QString::number(sourceW),
-                        QString::number(sourceH), Internal::number(region.x),
-                        Internal::number(region.y), Internal::number(region.w),
-                        Internal::number(region.h), region.isCircle ? QStringLiteral("1")
-                                                                    : QStringLiteral("0"),
-                        region.imagePath.value_or(QString()), Internal::number(region.imageScale),
-                        Internal::number(region.imageOffsetX),
-                        Internal::number(region.imageOffsetY), QString::number(pixels.width()),
-                        QString::number(pixels.height())}
-                .join(QLatin1Char('|'));
+        const QString key = QStringList{QString::number(layer.cacheKey()),
+                                        QString::number(sourceW),
+                                        QString::number(sourceH),
+                                        Internal::number(region.x),
+                                        Internal::number(region.y),
+                                        Internal::number(region.w),
+                                        Internal::number(region.h),
+                                        region.isCircle ? QStringLiteral("1") : QStringLiteral("0"),
+                                        region.imagePath.value_or(QString()),
+                                        Internal::number(region.imageScale),
+                                        Internal::number(region.imageOffsetX),
+                                        Internal::number(region.imageOffsetY),
+                                        QString::number(pixels.width()),
+                                        QString::number(pixels.height())}
+                                .join(QLatin1Char('|'));
         QPixmap pixmap = m_tiles.value(key);
         if (pixmap.isNull()) {
             pixmap = usedTiles.value(key);
@@ -268,8 +270,8 @@ void PreviewView::paintEvent(QPaintEvent *)
             QStringLiteral("点右上角「＋ 添加背景图片」选一张图，这里立刻显示套用后的样子");
         const QFont font = Theme::font(14, QFont::Medium);
         const QFontMetricsF metrics(font);
-        QRectF box(QPointF(), QSizeF(metrics.horizontalAdvance(hint), metrics.height()) +
-                                  QSizeF(28, 16));
+        QRectF box(QPointF(),
+                   QSizeF(metrics.horizontalAdvance(hint), metrics.height()) + QSizeF(28, 16));
         box.moveCenter(c.center());
         Internal::drawBoxedText(painter, box, 6, Internal::withAlpha(Qt::black, 0.6),
                                 box.topLeft() + QPointF(14, 8), hint, font, Internal::grey(0.9));

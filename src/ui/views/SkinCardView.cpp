@@ -69,8 +69,8 @@ void SkinCardView::paintEvent(QPaintEvent *)
     const QRectF cardRect = bounds.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath card;
     card.addRoundedRect(cardRect, 10, 10);
-    painter.fillPath(card, m_active ? Theme::cardActive
-                                    : (m_hovering ? Theme::cardHover : Theme::card));
+    painter.fillPath(card,
+                     m_active ? Theme::cardActive : (m_hovering ? Theme::cardHover : Theme::card));
     painter.strokePath(card, QPen(m_active ? Theme::accent : Theme::line, 1));
 
     if (m_active) {
@@ -82,8 +82,8 @@ void SkinCardView::paintEvent(QPaintEvent *)
     const QRectF thumb(12, (bounds.height() - 32) / 2, 32, 32);
     QPainterPath thumbPath;
     thumbPath.addRoundedRect(thumb, 8, 8);
-    painter.fillPath(thumbPath, Internal::angledGradient(thumb, -50, m_thumbColors.first,
-                                                         m_thumbColors.second));
+    painter.fillPath(
+        thumbPath, Internal::angledGradient(thumb, -50, m_thumbColors.first, m_thumbColors.second));
     painter.strokePath(thumbPath, QPen(Theme::line, Theme::hairline));
 
     Internal::drawTextAt(painter, QPointF(54, 11), m_title, Theme::font(13, QFont::Medium),

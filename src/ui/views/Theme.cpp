@@ -69,8 +69,9 @@ protected:
             auto *view = static_cast<QWidget *>(watched);
             QPainter painter(view);
             painter.setRenderHint(QPainter::Antialiasing);
-            const QRectF bounds = QRectF(view->rect()).adjusted(hairline / 2, hairline / 2,
-                                                                -hairline / 2, -hairline / 2);
+            const QRectF bounds =
+                QRectF(view->rect())
+                    .adjusted(hairline / 2, hairline / 2, -hairline / 2, -hairline / 2);
             painter.setPen(QPen(line, hairline));
             painter.setBrush(m_fill);
             painter.drawRoundedRect(bounds, m_radius, m_radius);

@@ -18,7 +18,8 @@ ThemeButton::ThemeButton(const QString &title, Style style, QWidget *parent)
     setAutoDefault(false);
     setFont(Theme::font(12.5, QFont::Medium));
     setAttribute(Qt::WA_Hover);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Its own size unless the owner pins one.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::pressed, this, &ThemeButton::updateGlow);
     connect(this, &QAbstractButton::released, this, &ThemeButton::updateGlow);
     updateGlow();

@@ -30,7 +30,10 @@ public:
         }
     };
 
-    void canvasDidSelect(CanvasView *, int index) override { calls.push_back({Call::Select, index}); }
+    void canvasDidSelect(CanvasView *, int index) override
+    {
+        calls.push_back({Call::Select, index});
+    }
     void canvasDidChangeRegion(CanvasView *, int index) override
     {
         calls.push_back({Call::ChangeRegion, index});
@@ -94,8 +97,8 @@ inline void wheelNotches(QWidget *widget, const QPointF &point, int angleDeltaY)
 inline void wheelPixels(QWidget *widget, const QPointF &point, int pixelDeltaY)
 {
     QWheelEvent event(point, widget->mapToGlobal(point), QPoint(0, pixelDeltaY),
-                      QPoint(0, pixelDeltaY * 2), Qt::NoButton, Qt::NoModifier,
-                      Qt::ScrollUpdate, false, Qt::MouseEventSynthesizedBySystem);
+                      QPoint(0, pixelDeltaY * 2), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate,
+                      false, Qt::MouseEventSynthesizedBySystem);
     QCoreApplication::sendEvent(widget, &event);
 }
 
@@ -109,8 +112,8 @@ inline void pinch(QWidget *widget, const QPointF &point, double magnification)
 // Sends a key event; returns whether the widget accepted it.
 inline bool key(QWidget *widget, QEvent::Type type, int key, bool autoRepeat = false)
 {
-    QKeyEvent event(type, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString(),
-                    autoRepeat);
+    QKeyEvent event(type, key, Qt::NoModifier,
+                    key == Qt::Key_Space ? QStringLiteral(" ") : QString(), autoRepeat);
     event.setAccepted(false);
     QCoreApplication::sendEvent(widget, &event);
     return event.isAccepted();

@@ -181,7 +181,8 @@ TEST_F(CanvasViewTest, PanIsClampedSoFortyPointsStayInside)
 TEST_F(CanvasViewTest, SelectedHandleWinsOverABodyDrawnAboveIt)
 {
     // Region 1 is drawn above region 0 and covers region 0's bottom-right corner.
-    m_canvas.setRegions({region("below", 0.1, 0.1, 0.2, 0.2), region("above", 0.25, 0.25, 0.3, 0.3)});
+    m_canvas.setRegions(
+        {region("below", 0.1, 0.1, 0.2, 0.2), region("above", 0.25, 0.25, 0.3, 0.3)});
     m_canvas.setSelectedIndex(0);
     Input::press(&m_canvas, at(0.3, 0.3) + QPointF(4, 4)); // inside the grown 24 × 24 hit area
     EXPECT_EQ(m_canvas.dragMode(), CanvasView::DragMode::Resize);
@@ -456,8 +457,8 @@ TEST_F(CanvasViewTest, PartialRedrawsLeaveTheSameImageAsAFreshDrawing)
     circle.isCircle = true;
     circle.imagePath = picturePath;
     QList<SkinRegion> regions = {region("wide", 0.05, 0.1, 0.6, 0.3),
-                                 region("tiny", 0.3, 0.5, 0.01, 0.01, QColor(48, 209, 88)),
-                                 circle, region("top", 0.1, 0.6, 0.3, 0.3, QColor(191, 90, 242))};
+                                 region("tiny", 0.3, 0.5, 0.01, 0.01, QColor(48, 209, 88)), circle,
+                                 region("top", 0.1, 0.6, 0.3, 0.3, QColor(191, 90, 242))};
     QImage photo(64, 40, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < photo.height(); ++y) {
         for (int x = 0; x < photo.width(); ++x) {
@@ -479,8 +480,8 @@ TEST_F(CanvasViewTest, PartialRedrawsLeaveTheSameImageAsAFreshDrawing)
         }
         Input::release(&m_canvas, to);
     };
-    dragPainting(at(0.2, 0.7), at(0.62, 0.33), 7); // "top" across the others
-    dragPainting(at(0.65, 0.4), at(0.5, 0.45), 3); // resize "wide"
+    dragPainting(at(0.2, 0.7), at(0.62, 0.33), 7);   // "top" across the others
+    dragPainting(at(0.65, 0.4), at(0.5, 0.45), 3);   // resize "wide"
     dragPainting(at(0.31, 0.51), at(0.31, 0.51), 0); // select "tiny"
     QList<SkinRegion> edited = m_canvas.regions();
     edited[2].color = QColor(10, 132, 255);
@@ -488,6 +489,14 @@ TEST_F(CanvasViewTest, PartialRedrawsLeaveTheSameImageAsAFreshDrawing)
     m_canvas.setRegions(edited);
     grab();
     m_canvas.setSelectedIndex(2);
+    grab();
+    const QImage library = solid(50, 20, QColor(40, 60, 200));
+    m_canvas.setLibraryImage(library);
+    grab();
+    m_canvas.setLibraryScale(1.4);
+    m_canvas.setLibraryOffsetY(0.2);
+    grab();
+    m_canvas.setLibraryTop(0.8);
     const QImage incremental = grab();
 
     CanvasView fresh;
@@ -495,6 +504,10 @@ TEST_F(CanvasViewTest, PartialRedrawsLeaveTheSameImageAsAFreshDrawing)
     fresh.setPhoto(photo);
     fresh.setRegions(m_canvas.regions());
     fresh.setSelectedIndex(2);
+    fresh.setLibraryImage(library);
+    fresh.setLibraryScale(1.4);
+    fresh.setLibraryOffsetY(0.2);
+    fresh.setLibraryTop(0.8);
     EXPECT_EQ(incremental, fresh.grab().toImage());
 }
 

@@ -17,7 +17,6 @@ inline ::testing::AssertionResult sameColor(const QColor &actual, const QColor &
     if (close) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure()
-           << actual.name(QColor::HexArgb).toStdString() << " is not "
-           << expected.name(QColor::HexArgb).toStdString();
+    return ::testing::AssertionFailure() << actual.name(QColor::HexArgb).toStdString() << " is not "
+                                         << expected.name(QColor::HexArgb).toStdString();
 }

@@ -157,7 +157,8 @@ TEST_F(PreviewViewTest, HintOnlyWithoutPhotoAndWithoutAnyRegionPicture)
     };
     const Case cases[] = {
         {"nothing", {}, true},
-        {"regions without pictures", {region(0.1, 0.1, 0.3, 0.3), region(0.6, 0.1, 0.3, 0.3)},
+        {"regions without pictures",
+         {region(0.1, 0.1, 0.3, 0.3), region(0.6, 0.1, 0.3, 0.3)},
          true},
         {"a region with its own picture", {region(0.1, 0.1, 0.3, 0.3), withPicture}, false},
     };

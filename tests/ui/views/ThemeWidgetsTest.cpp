@@ -59,8 +59,8 @@ TEST(ThemeButtonTest, SizeIsTheTitlePlusPaddingAndThirtyHigh)
 TEST(ThemeButtonTest, ClicksFromMouseAndKeyboardOnlyWhileEnabled)
 {
     Stage stage;
-    auto *button = new ThemeButton(QStringLiteral("启动 Serato"), ThemeButton::Style::Primary,
-                                   &stage);
+    auto *button =
+        new ThemeButton(QStringLiteral("启动 Serato"), ThemeButton::Style::Primary, &stage);
     stage.show();
     button->setFocus();
     QSignalSpy clicks(button, &QAbstractButton::clicked);
@@ -192,8 +192,8 @@ TEST(SkinCardViewTest, BadgePillSitsEightPointsFromTheRightBorder)
     EXPECT_TRUE(sameColor(shot.pixelColor(insidePill), Theme::accentBright));
     EXPECT_TRUE(sameColor(shot.pixelColor(beyondPill), Theme::card));
 
-    for (const std::optional<QString> &none : {std::optional<QString>(QString()),
-                                               std::optional<QString>()}) {
+    for (const std::optional<QString> &none :
+         {std::optional<QString>(QString()), std::optional<QString>()}) {
         card.setBadge(none);
         shot = card.grab().toImage();
         EXPECT_TRUE(sameColor(shot.pixelColor(insidePill), Theme::card));
@@ -209,8 +209,8 @@ TEST(DotViewTest, CircleOfTheSmallerSideButAtLeastFour)
     };
     const Case cases[] = {{{8, 8}, 8}, {{20, 6}, 6}, {{2, 10}, 4}, {{0, 0}, 4}};
     for (const Case &c : cases) {
-        EXPECT_EQ(DotView::diameter(c.size), c.diameter) << c.size.width() << "x"
-                                                         << c.size.height();
+        EXPECT_EQ(DotView::diameter(c.size), c.diameter)
+            << c.size.width() << "x" << c.size.height();
     }
     DotView dot;
     dot.resize(20, 8);

@@ -1,4 +1,4 @@
-#include "studio/CodePointOrder.h"
+#include "model/CodePointOrder.h"
 
 #include <algorithm>
 
