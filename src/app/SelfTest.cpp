@@ -508,6 +508,11 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
     request.icons = icons;
     request.skinName = settings.skinName;
     request.exportRoot = root;
+    // The photo and the icon pictures reach the export decoded; their files must stay.
+    request.protectedPaths.append(photoPath);
+    for (const IconArg &icon : std::as_const(settings.icons)) {
+        request.protectedPaths.append(icon.picturePath);
+    }
 
     ExportResult result;
     try {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // A replacement picture for one icon template.
 struct IconReplacement
@@ -44,4 +45,8 @@ struct ExportRequest
     QString skinName;
     // The parent folder of all skin directories.
     QString exportRoot;
+    // Files the export must never delete, nor a folder holding one: the sources of pictures the
+    // caller decoded itself (the photo, icon pictures, the still library background), which the
+    // export receives as images only. Region pictures and library media need no entry here.
+    QStringList protectedPaths;
 };

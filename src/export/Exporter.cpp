@@ -46,9 +46,10 @@ bool sameOrBelow(const QString &path, const QString &ancestor)
     return path.startsWith(prefix);
 }
 
-// The files the export reads from disk: region pictures and the library media. The clean-up
-// never deletes one of them (nor a folder holding one), even when it lies in the skin directory
-// under a name the clean-up would otherwise remove.
+// The files the export reads from disk (region pictures, the library media) and the files the
+// caller protects (the sources of the pictures it decoded itself). The clean-up never deletes
+// one of them (nor a folder holding one), even when it lies in the skin directory under a name
+// the clean-up would otherwise remove.
 class InputGuard
 {
 public:
@@ -62,6 +63,11 @@ public:
         const QString media = request.slotMediaPaths.value(libraryKey);
         if (!media.isEmpty()) {
             m_inputs.append(FileOps::canonical(media));
+        }
+        for (const QString &path : request.protectedPaths) {
+            if (!path.isEmpty()) {
+                m_inputs.append(FileOps::canonical(path));
+            }
         }
     }
 
@@ -93,10 +99,11 @@ QFileInfoList filesIn(const QString &dir)
 }
 
 // True when the file name has the given extension after a non-empty stem.
-bool hasExtension(const QString &fileName, const QString &extension)
+bool hasExtension(const QString &fileName, const QString &extension,
+                  Qt::CaseSensitivity sensitivity = Qt::CaseSensitive)
 {
     return fileName.size() > extension.size() + 1 &&
-           fileName.endsWith(QLatin1Char('.') + extension);
+           fileName.endsWith(QLatin1Char('.') + extension, sensitivity);
 }
 
 void writeText(const QString &dir, const QString &fileName, const QByteArray &bytes)
@@ -144,12 +151,16 @@ bool sameLocation(const QString &a, const QString &b)
 }
 
 // Refuses directories that would put files outside the export root or into an icon template
-// folder, before anything is created.
+// folder, before anything is created. dir must name an entry directly in the export root; the
+// check is made on the paths as written, so a skin directory that is a symbolic link (to
+// wherever the user keeps it) is accepted. The template folders are compared as locations, so
+// no spelling or link reaches one of them.
 void checkDirectory(const QString &dir, const QString &exportRoot)
 {
-    const QString canonicalDir = FileOps::canonical(dir);
-    if (!FileOps::isSameOrInside(dir, exportRoot) ||
-        canonicalDir == FileOps::canonical(exportRoot)) {
+    const QFileInfo entry(QDir::cleanPath(dir));
+    const QString name = entry.fileName();
+    if (exportRoot.isEmpty() || QDir::cleanPath(entry.path()) != QDir::cleanPath(exportRoot) ||
+        name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         throw ExportError::other(QStringLiteral("皮肤目录不在导出文件夹之内，请换一个皮肤名称：") +
                                  dir);
     }
@@ -188,7 +199,9 @@ LibraryMedia libraryMedia(const ExportRequest &request)
 
 // The library background may not be taken from where the export is about to delete or copy:
 // a folder holding the skin directory would be copied into itself, and anything inside
-// bg_library_frames would be gone before it is read. Checked before any file is touched.
+// bg_library_frames would be gone before it is read. A region picture in bg_library_frames is
+// refused only when a video or another folder replaces that folder; otherwise the InputGuard
+// keeps the folder. Checked before any file is touched.
 void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media, const QString &dir,
                         const QString &frames)
 {
@@ -209,6 +222,9 @@ void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media,
                 "歌单底图位于 bg_library_frames 文件夹里，导出会替换该文件夹，请先把它移到别处：") +
             media.path);
     }
+    if (media.kind != MediaKind::Video && media.kind != MediaKind::Folder) {
+        return;
+    }
     for (const SkinRegion &region : request.regions) {
         if (region.hasOwnImage() && FileOps::isSameOrInside(*region.imagePath, frames)) {
             throw ExportError::other(
@@ -220,10 +236,13 @@ void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media,
     }
 }
 
-// Encodes the region pictures and background.png in parallel. Every job runs to its end; the
-// error of the first failing job in order (regions in design order, then the background) is
-// thrown, so the outcome is the same as writing them one after another. The largest pictures
-// start first so that a long encode does not begin last on a machine with few cores.
+// Encodes the region pictures and background.png in parallel. Of the jobs that write the same
+// file only the last in order runs (regions in design order, then the background, so
+// background.png is always the canvas): sequentially that one would overwrite the others, and
+// two encoders may not write one file at once. Every job runs to its end; the error of the first
+// failing job in order is thrown, so the outcome is the same as writing them one after another.
+// The largest pictures start first so that a long encode does not begin last on a machine with
+// few cores.
 void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const QString &dir)
 {
     const int canvasW = canvas.width();
@@ -235,13 +254,20 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
         int index = 0;
         qint64 pixels = 0;
     };
+    QSet<QString> targets = {SkinDirFormat::backgroundPng};
     std::vector<Job> jobs;
     jobs.reserve(regions.size() + 1);
-    for (int i = 0; i < backgroundJob; ++i) {
-        const QRect r = RegionArtwork::pixelRect(regions.at(i), canvasW, canvasH);
+    jobs.push_back({backgroundJob, qint64(canvasW) * canvasH});
+    for (int i = backgroundJob - 1; i >= 0; --i) {
+        const SkinRegion &region = regions.at(i);
+        if (targets.contains(SkinDirFormat::regionPictureName(region.key))) {
+            continue; // a later job writes this file
+        }
+        targets.insert(SkinDirFormat::regionPictureName(region.key));
+        const QRect r = RegionArtwork::pixelRect(region, canvasW, canvasH);
         jobs.push_back({i, qint64(r.width()) * r.height()});
     }
-    jobs.push_back({backgroundJob, qint64(canvasW) * canvasH});
+    std::reverse(jobs.begin(), jobs.end());
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job &a, const Job &b) { return a.pixels > b.pixels; });
 
@@ -256,14 +282,13 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
             if (r.width() < 1 || r.height() < 1) {
                 throw ExportError::cropFailed(region.key);
             }
-            const QImage picture = region.hasOwnImage()
-                                       ? RegionArtwork::imageLayer(region, QRectF(r))
-                                       : canvas.copy(r);
+            const QImage picture =
+                region.imagePath ? RegionArtwork::imageLayer(region, QRectF(r)) : canvas.copy(r);
             if (picture.isNull()) {
                 throw ExportError::cropFailed(region.key);
             }
             QImage reduced = scaled(picture, maxSide);
-            if (!region.hasOwnImage() && region.isCircle) {
+            if (!region.imagePath && region.isCircle) {
                 if (std::optional<QImage> masked = circularMasked(reduced)) {
                     reduced = *masked;
                 }
@@ -355,8 +380,8 @@ void writeIcons(const ExportRequest &request, const QString &dir, const InputGua
     const QFileInfoList entries = filesIn(dir);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        if (hasExtension(name, SkinDirFormat::binExtension) && known.contains(name) &&
-            !replaced.contains(name)) {
+        if (hasExtension(name, SkinDirFormat::binExtension, Qt::CaseInsensitive) &&
+            known.contains(name) && !replaced.contains(name)) {
             guard.remove(entry.filePath());
         }
     }
@@ -439,9 +464,10 @@ ExportResult exportSkin(const ExportRequest &request)
         regions = regions.first(engineMaxRegions);
     }
 
-    // Region pictures must all be readable before any file of the directory changes.
+    // Region pictures must all be readable before any file of the directory changes. A region
+    // whose path is present has a picture, even when the path is empty.
     for (const SkinRegion &region : std::as_const(regions)) {
-        if (region.hasOwnImage() && RegionArtwork::image(*region.imagePath).isNull()) {
+        if (region.imagePath && RegionArtwork::image(*region.imagePath).isNull()) {
             throw ExportError::regionImage(region.key, *region.imagePath);
         }
     }

@@ -2,9 +2,15 @@
 
 #include "HeifDecoder.h"
 
+#include <QByteArrayView>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageIOHandler>
 #include <QImageReader>
+#include <QTransform>
+#include <QtEndian>
 
+#include <algorithm>
 #include <mutex>
 
 namespace Exporter {
@@ -42,6 +48,167 @@ QImage premultiplied(QImage picture)
     return picture;
 }
 
+// Qt applies the EXIF orientation of JPEG and TIFF files only. For PNG (an "eXIf" chunk) and
+// WebP (a RIFF "EXIF" chunk) the tag is read here, from at most the first exifSearchBytes of the
+// file; the chunk must lie entirely within them, and nothing outside it is read.
+constexpr qint64 exifSearchBytes = qint64(1) << 20;
+
+quint16 read16(const char *data, bool littleEndian)
+{
+    return littleEndian ? qFromLittleEndian<quint16>(data) : qFromBigEndian<quint16>(data);
+}
+
+quint32 read32(const char *data, bool littleEndian)
+{
+    return littleEndian ? qFromLittleEndian<quint32>(data) : qFromBigEndian<quint32>(data);
+}
+
+// The orientation tag (0x0112, 1…8) in the first directory of an EXIF block (a TIFF header in
+// either byte order, optionally after "Exif\0\0"); 0 when there is none.
+int tiffOrientation(QByteArrayView block)
+{
+    if (block.startsWith(QByteArrayView("Exif\0\0", 6))) {
+        block = block.sliced(6);
+    }
+    if (block.size() < 8) {
+        return 0;
+    }
+    const char *data = block.data();
+    bool little = false;
+    if (block.startsWith("II")) {
+        little = true;
+    } else if (!block.startsWith("MM")) {
+        return 0;
+    }
+    if (read16(data + 2, little) != 42) {
+        return 0;
+    }
+    const qint64 directory = read32(data + 4, little);
+    if (directory < 8 || directory + 2 > block.size()) {
+        return 0;
+    }
+    const int entries = read16(data + directory, little);
+    for (int i = 0; i < entries; ++i) {
+        const qint64 entry = directory + 2 + qint64(i) * 12;
+        if (entry + 12 > block.size()) {
+            return 0;
+        }
+        if (read16(data + entry, little) != 0x0112) {
+            continue;
+        }
+        const quint16 type = read16(data + entry + 2, little);
+        const quint32 count = read32(data + entry + 4, little);
+        if (type != 3 || count < 1) { // one SHORT, stored in the entry itself
+            return 0;
+        }
+        const int orientation = read16(data + entry + 8, little);
+        return orientation >= 1 && orientation <= 8 ? orientation : 0;
+    }
+    return 0;
+}
+
+// The EXIF orientation of a PNG file's "eXIf" chunk; 0 when there is none.
+int pngOrientation(QByteArrayView bytes)
+{
+    if (!bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8))) {
+        return 0;
+    }
+    qint64 at = 8;
+    while (at + 8 <= bytes.size()) {
+        const qint64 length = qFromBigEndian<quint32>(bytes.data() + at);
+        const QByteArrayView type = bytes.sliced(at + 4, 4);
+        const qint64 data = at + 8;
+        if (length > bytes.size() - data) {
+            return 0; // the chunk runs past what was read
+        }
+        if (type == "eXIf") {
+            return tiffOrientation(bytes.sliced(data, length));
+        }
+        if (type == "IEND") {
+            return 0;
+        }
+        at = data + length + 4; // the chunk's CRC follows its data
+    }
+    return 0;
+}
+
+// The EXIF orientation of a WebP file's "EXIF" chunk; 0 when there is none.
+int webpOrientation(QByteArrayView bytes)
+{
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.sliced(8, 4) != "WEBP") {
+        return 0;
+    }
+    const qint64 end =
+        std::min<qint64>(bytes.size(), 8 + qint64(qFromLittleEndian<quint32>(bytes.data() + 4)));
+    qint64 at = 12;
+    while (at + 8 <= end) {
+        const QByteArrayView fourCC = bytes.sliced(at, 4);
+        const qint64 length = qFromLittleEndian<quint32>(bytes.data() + at + 4);
+        const qint64 data = at + 8;
+        if (length > end - data) {
+            return 0;
+        }
+        if (fourCC == "EXIF") {
+            return tiffOrientation(bytes.sliced(data, length));
+        }
+        at = data + length + (length & 1); // chunks are padded to an even size
+    }
+    return 0;
+}
+
+// Qt's name for an EXIF orientation.
+QImageIOHandler::Transformations transformationFor(int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return QImageIOHandler::TransformationMirror;
+    case 3:
+        return QImageIOHandler::TransformationRotate180;
+    case 4:
+        return QImageIOHandler::TransformationFlip;
+    case 5:
+        return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6:
+        return QImageIOHandler::TransformationRotate90;
+    case 7:
+        return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8:
+        return QImageIOHandler::TransformationRotate270;
+    default:
+        return QImageIOHandler::TransformationNone;
+    }
+}
+
+// The orientation a PNG or WebP file asks for; none for any other format.
+QImageIOHandler::Transformations chunkTransformation(const QString &path, const QByteArray &format)
+{
+    const bool png = format == "png";
+    if (!png && format != "webp") {
+        return QImageIOHandler::TransformationNone;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QImageIOHandler::TransformationNone;
+    }
+    const QByteArray bytes = file.read(exifSearchBytes);
+    return transformationFor(png ? pngOrientation(bytes) : webpOrientation(bytes));
+}
+
+// The picture turned as Qt's readers turn it: mirrored and flipped first, then a quarter turn
+// clockwise.
+QImage transformed(QImage picture, QImageIOHandler::Transformations transformation)
+{
+    const bool mirror = transformation.testFlag(QImageIOHandler::TransformationMirror);
+    const bool flip = transformation.testFlag(QImageIOHandler::TransformationFlip);
+    if (mirror || flip) {
+        picture = picture.mirrored(mirror, flip);
+    }
+    if (transformation.testFlag(QImageIOHandler::TransformationRotate90)) {
+        picture = picture.transformed(QTransform().rotate(90));
+    }
+    return picture;
+}
+
 QImage readWithQt(const QString &path, bool applyOrientation)
 {
     QImageReader reader(path);
@@ -49,7 +216,12 @@ QImage readWithQt(const QString &path, bool applyOrientation)
     if (!reader.canRead() || !fitsMemoryBound(reader.size())) {
         return QImage();
     }
-    return premultiplied(reader.read());
+    QImage picture = reader.read();
+    if (applyOrientation && !picture.isNull() &&
+        reader.transformation() == QImageIOHandler::TransformationNone) {
+        picture = transformed(std::move(picture), chunkTransformation(path, reader.format()));
+    }
+    return premultiplied(std::move(picture));
 }
 
 QImage decode(const QString &path, bool applyOrientation)

@@ -55,8 +55,9 @@ QString resolveSkinDir(const QString &name, const QString &exportRoot, const QSt
 
 int regionLineCount(const QString &regionsPath)
 {
-    // The same lines the editor and the slot cards read back, so all of them agree.
-    return int(RegionLines::readRegions(regionsPath).size());
+    // Every line that is not blank or a comment counts, even one the readers would skip: the
+    // engine decides what it draws.
+    return RegionLines::countContentLines(regionsPath);
 }
 
 bool hasVisibleContent(const QString &skinDir)

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
@@ -14,6 +15,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 
 namespace VideoDecoderInternal {
 
@@ -80,6 +82,14 @@ int clockwiseQuarterTurns(const AVStream *stream)
     return int(((quarters % 4) + 4) % 4) * 90;
 }
 
+// FFmpeg's own log lines ("moov atom not found", …) would reach standard error; every failure
+// is reported through this interface instead. The level is process-wide; it is set once.
+void silenceLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
 } // namespace VideoDecoderInternal
 
 using namespace VideoDecoderInternal;
@@ -106,6 +116,7 @@ void DecodedFrame::swap(DecodedFrame &other) noexcept
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const QString &path)
 {
+    silenceLibraryLog();
     AVFormatContext *raw = nullptr;
     if (avformat_open_input(&raw, path.toUtf8().constData(), nullptr, nullptr) < 0) {
         return nullptr;

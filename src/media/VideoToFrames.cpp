@@ -64,6 +64,32 @@ const DecodedFrame *nearest(const DecodedFrame &a, const DecodedFrame &b, double
     return best;
 }
 
+// The frame on screen at time t, from the two decoded frames around it: the nearer one when it
+// lies within limit, else the last one starting at or before t (a clip of few frames per
+// second, or one whose frame rate varies, shows it until the next begins), else the first one
+// after t. Nothing only when neither frame could be decoded.
+const DecodedFrame *onScreen(const DecodedFrame &a, const DecodedFrame &b, double t, double limit)
+{
+    if (const DecodedFrame *near = nearest(a, b, t, limit)) {
+        return near;
+    }
+    const DecodedFrame *before = nullptr;
+    const DecodedFrame *after = nullptr;
+    for (const DecodedFrame *frame : {&a, &b}) {
+        if (!frame->isValid()) {
+            continue;
+        }
+        if (frame->time() <= t) {
+            if (!before || frame->time() > before->time()) {
+                before = frame;
+            }
+        } else if (!after || frame->time() < after->time()) {
+            after = frame;
+        }
+    }
+    return before ? before : after;
+}
+
 // Decodes forward until `current` is the first frame at or after t (or the stream ends);
 // `previous` then holds the frame before it.
 void advanceTo(VideoDecoder &decoder, DecodedFrame &previous, DecodedFrame &current, bool &ended,
@@ -125,7 +151,7 @@ int convert(const QString &video, const QString &outputDir, double maxSide, doub
         const double t = std::round(i * step * Internal::timeScale) / Internal::timeScale;
         Internal::advanceTo(*decoder, previous, current, ended, t);
         const DecodedFrame *frame =
-            Internal::nearest(previous, current, t, Internal::tolerance + 1e-9);
+            Internal::onScreen(previous, current, t, Internal::tolerance + 1e-9);
         if (!frame) {
             continue;
         }

@@ -30,11 +30,12 @@ private:
 namespace VideoToFrames {
 
 // Deletes and recreates outputDir, then writes n frames "f0001.jpg", "f0002.jpg", … taken at the
-// times i × d / n (d the duration, n = round(d × fps) limited to 1…maxFrames), each the decoded
-// frame nearest to its time within 0.04 s, upright, fitted within maxSide × maxSide without
-// enlarging, JPEG quality `quality` (0…1). A time without a frame that near is skipped and its
-// number stays unused. Then writes "bg_library.fps" ("%.3f\n" of n / d) into the parent folder
-// of outputDir. Returns the number of frames written.
+// times i × d / n (d the duration, n = round(d × fps) limited to 1…maxFrames), each the frame on
+// screen at its time (the decoded frame nearest to it within 0.04 s if there is one, else the last
+// frame starting before it, else the first one after it), upright, fitted within
+// maxSide × maxSide without enlarging, JPEG quality `quality` (0…1). A time for which no frame can
+// be decoded or written is skipped and its number stays unused. Then writes "bg_library.fps"
+// ("%.3f\n" of n / d) into the parent folder of outputDir. Returns the number of frames written.
 // Throws VideoToFramesError (codes 1 and 2) or, when outputDir cannot be created, OperationError.
 int convert(const QString &video, const QString &outputDir, double maxSide = 900, double fps = 10,
             int maxFrames = 300, double quality = 0.6);

@@ -168,6 +168,30 @@ QList<RegionLine> readRegions(const QString &path)
     return bytes ? parseRegions(*bytes) : QList<RegionLine>();
 }
 
+int countContentLines(const QString &path)
+{
+    const std::optional<QByteArray> bytes = FileOps::readAll(path, maxFileBytes);
+    const std::optional<QString> text = bytes ? Internal::decodeUtf8(*bytes) : std::nullopt;
+    if (!text) {
+        return 0;
+    }
+    int count = 0;
+    for (QStringView line : QStringView(*text).split(QLatin1Char('\n'))) {
+        qsizetype begin = 0;
+        qsizetype end = line.size();
+        while (begin < end && Internal::isBlankOrTab(line.at(begin))) {
+            ++begin;
+        }
+        while (end > begin && Internal::isBlankOrTab(line.at(end - 1))) {
+            --end;
+        }
+        if (end > begin && line.at(begin) != QLatin1Char('#')) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 QList<PartitionLine> parsePartitions(const QByteArray &utf8)
 {
     const std::optional<QString> text = Internal::decodeUtf8(utf8);

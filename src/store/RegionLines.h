@@ -52,6 +52,11 @@ std::optional<double> finiteNumber(QStringView field);
 QList<RegionLine> parseRegions(const QByteArray &utf8);
 QList<RegionLine> readRegions(const QString &path);
 
+// The number of lines of a regions.txt that are neither blank nor comments (trimmed of blanks
+// and tabs), whether or not they parse: what the launcher counts before handing a skin over.
+// An unreadable file, one over maxFileBytes or one that is not UTF-8 counts 0.
+int countContentLines(const QString &path);
+
 // bg_slots.txt: like regions.txt, except that only blanks separate fields (a line whose fields
 // are separated by tabs is skipped), a line needs four fields with a number in the third, and
 // the opacity is the fourth field when it is a number, else 1.0.

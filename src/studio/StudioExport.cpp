@@ -69,6 +69,10 @@ ExportJob StudioDesign::prepareExport() const
     ExportJob job;
     ExportRequest &request = job.request;
     request.image = m_photoImage.isNull() ? Internal::blankBase() : m_photoImage;
+    // The photo and the still library picture reach the export decoded; their files must stay.
+    if (m_photoPath && !m_photoPath->isEmpty()) {
+        request.protectedPaths.append(*m_photoPath);
+    }
     request.transform = m_photoTransform;
     request.regions = m_regions;
     request.backgroundOpacity = m_bgOpacity;
@@ -87,6 +91,7 @@ ExportJob StudioDesign::prepareExport() const
             }
         } else if (const QImage still = Exporter::loadCGImage(library); !still.isNull()) {
             request.slotImages.insert(Internal::libraryKey, still);
+            request.protectedPaths.append(library);
         } else {
             job.notes.append(StudioTexts::stillLibraryUnreadable());
         }

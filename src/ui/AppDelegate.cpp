@@ -80,7 +80,8 @@ void AppDelegate::applicationDidFinishLaunching()
     }
     // 1–2. The controller and its window (building it loads the initial slot).
     m_controller = std::make_unique<StudioController>(m_dialogs, m_environment);
-    connect(m_controller.get(), &StudioController::quitRequested, this, &AppDelegate::quitRequested);
+    connect(m_controller.get(), &StudioController::quitRequested, this,
+            &AppDelegate::quitRequested);
     connect(m_controller.get(), &StudioController::exportRunningChanged, this,
             &AppDelegate::exportRunningChanged);
     m_controller->buildAndShow();
@@ -112,7 +113,8 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // 5. The preview demo, or region pictures for the regions the slot has.
     if (m_parameters.previewDemo) {
-        m_controller->preparePreviewDemo(m_parameters.previewDemoRegions, m_parameters.regionImages);
+        m_controller->preparePreviewDemo(m_parameters.previewDemoRegions,
+                                         m_parameters.regionImages);
     } else if (!m_parameters.regionImages.isEmpty()) {
         m_controller->applyRegionImages(m_parameters.regionImages);
     }

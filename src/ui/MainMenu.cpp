@@ -45,13 +45,15 @@ QMenuBar *buildMainMenu(AppDelegate &delegate, MainMenuActions *actions)
     QObject::connect(made.quit, &QAction::triggered, target, &AppDelegate::quit);
 
     QMenu *file = bar->addMenu(QStringLiteral("文件"));
-    made.saveSkin = Internal::item(file, QStringLiteral("保存皮肤"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    made.saveSkin =
+        Internal::item(file, QStringLiteral("保存皮肤"), QKeySequence(Qt::CTRL | Qt::Key_S));
     made.saveProject = Internal::item(file, QStringLiteral("保存工程"),
                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    made.openProject = Internal::item(file, QStringLiteral("打开工程"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    made.openProject =
+        Internal::item(file, QStringLiteral("打开工程"), QKeySequence(Qt::CTRL | Qt::Key_O));
     file->addSeparator();
-    made.launchSerato = Internal::item(file, QStringLiteral("启动 Serato"),
-                                       QKeySequence(Qt::CTRL | Qt::Key_R));
+    made.launchSerato =
+        Internal::item(file, QStringLiteral("启动 Serato"), QKeySequence(Qt::CTRL | Qt::Key_R));
     QObject::connect(made.saveSkin, &QAction::triggered, target, &AppDelegate::saveSkin);
     QObject::connect(made.saveProject, &QAction::triggered, target, &AppDelegate::saveProject);
     QObject::connect(made.openProject, &QAction::triggered, target, &AppDelegate::openProject);
@@ -59,12 +61,14 @@ QMenuBar *buildMainMenu(AppDelegate &delegate, MainMenuActions *actions)
 
     QMenu *edit = bar->addMenu(QStringLiteral("编辑"));
     made.undo = Internal::item(edit, QStringLiteral("撤销"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    made.redo = Internal::item(edit, QStringLiteral("重做"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    made.redo = Internal::item(edit, QStringLiteral("重做"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     edit->addSeparator();
     made.cut = Internal::item(edit, QStringLiteral("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X));
     made.copy = Internal::item(edit, QStringLiteral("拷贝"), QKeySequence(Qt::CTRL | Qt::Key_C));
     made.paste = Internal::item(edit, QStringLiteral("粘贴"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    made.selectAll = Internal::item(edit, QStringLiteral("全选"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    made.selectAll =
+        Internal::item(edit, QStringLiteral("全选"), QKeySequence(Qt::CTRL | Qt::Key_A));
     const QList<std::pair<QAction *, const char *>> editing = {
         {made.undo, "undo"}, {made.redo, "redo"},   {made.cut, "cut"},
         {made.copy, "copy"}, {made.paste, "paste"}, {made.selectAll, "selectAll"},

@@ -79,6 +79,9 @@ ThemeButton *button(const QString &title, Style style, const QString &toolTip = 
                     int width = 0)
 {
     auto *result = new ThemeButton(title, style);
+    // A click leaves the keyboard focus where it was (the canvas keeps the space bar for
+    // panning); the buttons are still reached with the tab key.
+    result->setFocusPolicy(Qt::TabFocus);
     if (!toolTip.isEmpty()) {
         result->setToolTip(toolTip);
     }
@@ -179,7 +182,8 @@ QString styleSheet()
                " border-radius: 6px; background: %2; }"
                "QSlider::handle:horizontal:hover { background: #FFFFFF; }"
                "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
-               "QScrollBar::handle:vertical { background: %3; border-radius: 2px; min-height: 24px; }"
+               "QScrollBar::handle:vertical { background: %3; border-radius: 2px; min-height: "
+               "24px; }"
                "QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }"
                "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
                "QToolTip { background: %6; color: %2; border: 1px solid %3; }")
@@ -287,10 +291,12 @@ QWidget *MainWindow::buildTopBar()
     c.exportBtn = button(QStringLiteral("保存皮肤"), Style::Primary,
                          QStringLiteral("保存当前皮肤并生成独立皮肤目录，自动设为默认皮肤"));
     c.launchBtn = button(LaunchTexts::launchButton, Style::Primary, LaunchTexts::launchTooltip);
-    c.restoreBtn = button(LaunchTexts::restoreButton, Style::Secondary, LaunchTexts::restoreTooltip);
-    for (QWidget *widget : {static_cast<QWidget *>(c.rescanBtn), static_cast<QWidget *>(c.engineBtn),
-                            static_cast<QWidget *>(c.exportBtn), static_cast<QWidget *>(c.launchBtn),
-                            static_cast<QWidget *>(c.restoreBtn)}) {
+    c.restoreBtn =
+        button(LaunchTexts::restoreButton, Style::Secondary, LaunchTexts::restoreTooltip);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(c.rescanBtn), static_cast<QWidget *>(c.engineBtn),
+          static_cast<QWidget *>(c.exportBtn), static_cast<QWidget *>(c.launchBtn),
+          static_cast<QWidget *>(c.restoreBtn)}) {
         line->addWidget(widget);
     }
 
@@ -399,8 +405,9 @@ QWidget *MainWindow::buildLeftColumn()
     auto *saveLayout = new QVBoxLayout(saveStack);
     saveLayout->setContentsMargins(0, 0, 0, 0);
     saveLayout->setSpacing(6);
-    c.saveSkinBtn = button(QStringLiteral("保存皮肤"), Style::Primary,
-                           QStringLiteral("保存当前图片和参数到皮肤库，并生成可直接使用的独立皮肤目录"));
+    c.saveSkinBtn =
+        button(QStringLiteral("保存皮肤"), Style::Primary,
+               QStringLiteral("保存当前图片和参数到皮肤库，并生成可直接使用的独立皮肤目录"));
     c.applySkinBtn = button(
         QStringLiteral("应用并重启 Serato"), Style::Secondary,
         QStringLiteral("保存并应用当前皮肤，然后重启 Serato；背景皮肤优先，视频按键可能受影响"));
@@ -411,15 +418,16 @@ QWidget *MainWindow::buildLeftColumn()
     add(saveStack);
     space(12);
 
-    c.cancelCustomBtn = button(
-        QStringLiteral("取消自定义（用默认皮肤）"), Style::Secondary,
-        QStringLiteral("清除默认皮肤设置，用 open -a 以原版方式启动 Serato（不注入）"));
+    c.cancelCustomBtn =
+        button(QStringLiteral("取消自定义（用默认皮肤）"), Style::Secondary,
+               QStringLiteral("清除默认皮肤设置，用 open -a 以原版方式启动 Serato（不注入）"));
     c.cancelCustomBtn->setFixedSize(leftContentWidth, 30);
     add(c.cancelCustomBtn);
 
     QLabel *help = Internal::label(
-        QStringLiteral("「保存皮肤」保存图片与参数并生成皮肤包；在列表选中已保存皮肤后，点「应用并重启 "
-                       "Serato」即可切换。"),
+        QStringLiteral(
+            "「保存皮肤」保存图片与参数并生成皮肤包；在列表选中已保存皮肤后，点「应用并重启 "
+            "Serato」即可切换。"),
         Theme::font(10.5), Theme::textFaint);
     help->setWordWrap(true);
     add(help);
@@ -458,16 +466,16 @@ QWidget *MainWindow::buildCanvasColumn()
                                     Theme::textFaint);
     c.photoLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     zoom->addWidget(c.photoLabel, 1);
-    c.zoomOutBtn = button(QStringLiteral("－"), Style::Ghost,
-                          QStringLiteral("缩小（也可用滚轮缩放）"), 30);
-    c.zoomLabel = Internal::label(QStringLiteral("100%"), Theme::monospacedDigitFont(11, QFont::Medium),
-                                  Theme::textDim);
+    c.zoomOutBtn =
+        button(QStringLiteral("－"), Style::Ghost, QStringLiteral("缩小（也可用滚轮缩放）"), 30);
+    c.zoomLabel = Internal::label(QStringLiteral("100%"),
+                                  Theme::monospacedDigitFont(11, QFont::Medium), Theme::textDim);
     c.zoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.zoomLabel->setMinimumWidth(74);
-    c.zoomInBtn = button(QStringLiteral("＋"), Style::Ghost,
-                         QStringLiteral("放大（也可用滚轮缩放）"), 30);
-    c.fitBtn = button(QStringLiteral("适应窗口"), Style::Ghost,
-                      QStringLiteral("100% = 画布适应窗口"), 74);
+    c.zoomInBtn =
+        button(QStringLiteral("＋"), Style::Ghost, QStringLiteral("放大（也可用滚轮缩放）"), 30);
+    c.fitBtn =
+        button(QStringLiteral("适应窗口"), Style::Ghost, QStringLiteral("100% = 画布适应窗口"), 74);
     zoom->addWidget(c.zoomOutBtn);
     zoom->addWidget(c.zoomLabel);
     zoom->addWidget(c.zoomInBtn);
@@ -501,7 +509,8 @@ QWidget *MainWindow::makeRegionPane()
     add(heading(QStringLiteral("底图透明度（background.opacity，越低越透出原界面）")));
     QHBoxLayout *opacityRow = Internal::row();
     c.bgOpacitySlider = new DoubleSlider(0, 1, 0.35);
-    c.bgOpacityValue = Internal::label(QStringLiteral("0.35"), Theme::monospacedDigitFont(11), Theme::text);
+    c.bgOpacityValue =
+        Internal::label(QStringLiteral("0.35"), Theme::monospacedDigitFont(11), Theme::text);
     c.bgOpacityValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.bgOpacityValue->setFixedWidth(62);
     opacityRow->addWidget(c.bgOpacitySlider, 1);
@@ -515,7 +524,8 @@ QWidget *MainWindow::makeRegionPane()
                                 QStringLiteral("歌单目录")};
     for (int tag = 0; tag < StudioDesign::slotKeys.size(); ++tag) {
         QHBoxLayout *line = Internal::row(6);
-        QLabel *title = Internal::label(titles.value(tag), Theme::font(12, QFont::Medium), Theme::text);
+        QLabel *title =
+            Internal::label(titles.value(tag), Theme::font(12, QFont::Medium), Theme::text);
         title->setFixedWidth(62);
         ThemeButton *pick = button(QStringLiteral("载入…"), Style::Ghost, QString(), 56);
         pick->setFont(Theme::font(11.5, QFont::Medium));
@@ -525,8 +535,8 @@ QWidget *MainWindow::makeRegionPane()
         status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         auto *slider = new DoubleSlider(0.05, 1, 1);
         slider->setFixedWidth(64);
-        QLabel *value = Internal::label(QStringLiteral("1.00"), Theme::monospacedDigitFont(10),
-                                        Theme::textDim);
+        QLabel *value =
+            Internal::label(QStringLiteral("1.00"), Theme::monospacedDigitFont(10), Theme::textDim);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setFixedWidth(34);
         pick->setProperty("tag", tag);
@@ -552,8 +562,9 @@ QWidget *MainWindow::makeRegionPane()
             rowView->hide();
         }
     }
-    add(hint(QStringLiteral("歌单目录支持静态图、GIF 动图、MP4/MOV（视频保存时自动转成彩色帧序列）；"
-                            "载入后左侧画布会直接显示出效果")));
+    add(hint(
+        QStringLiteral("歌单目录支持静态图、GIF 动图、MP4/MOV（视频保存时自动转成彩色帧序列）；"
+                       "载入后左侧画布会直接显示出效果")));
     add(separator());
 
     // 8–10: library picture transform
@@ -602,7 +613,8 @@ QWidget *MainWindow::makeRegionPane()
     QHBoxLayout *resetRow = Internal::row();
     c.resetPhotoBtn = button(QStringLiteral("重置"), Style::Ghost, QString(), 72);
     resetRow->addWidget(c.resetPhotoBtn);
-    ElidedLabel *resetHint = hint(QStringLiteral("1.00 铺满曲库区；偏移 1.0 = 一个曲库区宽/高；保存皮肤后生效"));
+    ElidedLabel *resetHint =
+        hint(QStringLiteral("1.00 铺满曲库区；偏移 1.0 = 一个曲库区宽/高；保存皮肤后生效"));
     resetHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     resetRow->addWidget(resetHint, 1);
     add(Internal::rowWidget(resetRow, 0));
@@ -644,8 +656,8 @@ QWidget *MainWindow::makeRegionPane()
     add(heading(QStringLiteral("导出目录（每个皮肤一个子文件夹）")));
     QHBoxLayout *exportRow = Internal::row();
     c.chooseExportDirBtn = button(QStringLiteral("选择…"), Style::Ghost, QString(), 72);
-    c.exportDirLabel = Internal::elided(QString(), Qt::ElideMiddle, Theme::monospacedFont(10),
-                                        Theme::textFaint);
+    c.exportDirLabel =
+        Internal::elided(QString(), Qt::ElideMiddle, Theme::monospacedFont(10), Theme::textFaint);
     c.exportDirLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     exportRow->addWidget(c.chooseExportDirBtn);
     exportRow->addWidget(c.exportDirLabel, 1);
@@ -676,8 +688,8 @@ QWidget *MainWindow::buildStatusBar()
 
     QHBoxLayout *line = Internal::row();
     line->setContentsMargins(20, 0, 20, 0);
-    c.statusSkinLabel = Internal::elided(QString(), Qt::ElideRight, Theme::font(12.5, QFont::Medium),
-                                         Theme::text);
+    c.statusSkinLabel =
+        Internal::elided(QString(), Qt::ElideRight, Theme::font(12.5, QFont::Medium), Theme::text);
     c.statusSkinLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     c.statusDefaultBadge = new QLabel(QStringLiteral("默认"));
     c.statusDefaultBadge->setFont(Theme::font(9.5, QFont::DemiBold));
@@ -687,19 +699,21 @@ QWidget *MainWindow::buildStatusBar()
         QStringLiteral("QLabel { background: %1; color: %2; border-radius: 7px; }")
             .arg(Theme::accentBright.name(), Theme::onAccent.name()));
     c.statusDefaultBadge->hide();
-    c.statusMetaLabel = Internal::elided(QString(), Qt::ElideRight, Theme::font(11), Theme::textFaint);
+    c.statusMetaLabel =
+        Internal::elided(QString(), Qt::ElideRight, Theme::font(11), Theme::textFaint);
     c.statusMetaLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     line->addWidget(c.statusSkinLabel, 0);
     line->addWidget(c.statusDefaultBadge);
     line->addWidget(c.statusMetaLabel, 1);
     line->addSpacing(16 - line->spacing());
 
-    c.statusZoomLabel = Internal::label(QStringLiteral("预览 100%"),
-                                        Theme::monospacedDigitFont(11, QFont::Medium), Theme::textDim);
+    c.statusZoomLabel = Internal::label(
+        QStringLiteral("预览 100%"), Theme::monospacedDigitFont(11, QFont::Medium), Theme::textDim);
     c.statusZoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.engineDot = new DotView;
     c.engineDot->setFixedSize(8, 8);
-    c.engineStatusLabel = Internal::elided(QString(), Qt::ElideMiddle, Theme::font(11), Theme::textFaint);
+    c.engineStatusLabel =
+        Internal::elided(QString(), Qt::ElideMiddle, Theme::font(11), Theme::textFaint);
     c.engineStatusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.engineStatusLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     line->addWidget(c.statusZoomLabel);

@@ -86,22 +86,22 @@ QString RegionTableView::rowHtml(const SkinRegion &region)
     const QColor keyColor = locked ? Theme::textFaint : Theme::textDim;
     const QString mono = Theme::monospacedFont(10.5).family();
 
-    QString html = Internal::span(QStringLiteral("● "), QStringLiteral("color:%1; font-size:%2;")
-                                                            .arg(Internal::cssColor(mark),
-                                                                 Internal::cssSize(12)));
-    html += Internal::span(region.title, QStringLiteral("color:%1; font-size:%2; font-weight:500;")
-                                             .arg(Internal::cssColor(titleColor),
-                                                  Internal::cssSize(12)));
+    QString html = Internal::span(QStringLiteral("● "),
+                                  QStringLiteral("color:%1; font-size:%2;")
+                                      .arg(Internal::cssColor(mark), Internal::cssSize(12)));
+    html += Internal::span(region.title,
+                           QStringLiteral("color:%1; font-size:%2; font-weight:500;")
+                               .arg(Internal::cssColor(titleColor), Internal::cssSize(12)));
     html += QStringLiteral("&nbsp;&nbsp;&nbsp;");
-    html += Internal::span(region.key, QStringLiteral("color:%1; font-size:%2; font-family:'%3';")
-                                           .arg(Internal::cssColor(keyColor),
-                                                Internal::cssSize(10.5), mono));
+    html += Internal::span(region.key,
+                           QStringLiteral("color:%1; font-size:%2; font-family:'%3';")
+                               .arg(Internal::cssColor(keyColor), Internal::cssSize(10.5), mono));
     if (region.isCircle) {
         const QColor circle = QColor::fromRgbF(0.45f, 0.85f, 0.65f, locked ? 0.45f : 1.0f);
         html += QStringLiteral("&nbsp;&nbsp;&nbsp;");
-        html += Internal::span(QStringLiteral("⬤圆"), QStringLiteral("color:%1; font-size:%2;")
-                                                         .arg(Internal::cssColor(circle),
-                                                              Internal::cssSize(10.5)));
+        html += Internal::span(QStringLiteral("⬤圆"),
+                               QStringLiteral("color:%1; font-size:%2;")
+                                   .arg(Internal::cssColor(circle), Internal::cssSize(10.5)));
     }
     return html;
 }
@@ -143,7 +143,7 @@ QIcon RegionTableView::lockIcon(bool locked, const QColor &tint)
     return QIcon(pixmap);
 }
 
-QWidget *RegionTableView::makeRow(const SkinRegion &region, int row)
+QWidget *RegionTableView::makeRow(int row)
 {
     auto *cell = new QWidget;
     cell->setObjectName(QStringLiteral("cell"));
@@ -154,7 +154,6 @@ QWidget *RegionTableView::makeRow(const SkinRegion &region, int row)
     auto *label = new QLabel(cell);
     label->setObjectName(QStringLiteral("regionRowLabel"));
     label->setTextFormat(Qt::RichText);
-    label->setText(rowHtml(region));
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(label, 1, Qt::AlignVCenter);
@@ -165,21 +164,29 @@ QWidget *RegionTableView::makeRow(const SkinRegion &region, int row)
     button->setFlat(true);
     button->setFixedSize(24, 22);
     button->setFocusPolicy(Qt::NoFocus);
+    button->setIconSize(QSize(16, 16));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    connect(button, &QPushButton::clicked, this, [this, row] { emit lockClicked(row); });
+    layout->addWidget(button, 0, Qt::AlignVCenter);
+    return cell;
+}
+
+void RegionTableView::showRegion(int row, const SkinRegion &region)
+{
+    rowLabel(row)->setText(rowHtml(region));
+    QPushButton *button = lockButton(row);
     button->setToolTip(lockToolTip(region));
     button->setAccessibleDescription(lockDescription(region.locked));
     const QColor tint = region.locked ? Theme::accentBright : Theme::textFaint;
     const QIcon icon = lockIcon(region.locked, tint);
     if (icon.isNull()) {
+        button->setIcon(QIcon());
         button->setText(region.locked ? QStringLiteral("🔒") : QStringLiteral("🔓"));
     } else {
+        button->setText(QString());
         button->setIcon(icon);
-        button->setIconSize(QSize(16, 16));
     }
     button->setProperty("tint", tint);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    connect(button, &QPushButton::clicked, this, [this, row] { emit lockClicked(row); });
-    layout->addWidget(button, 0, Qt::AlignVCenter);
-    return cell;
 }
 
 void RegionTableView::reload(const QList<SkinRegion> &regions)
@@ -189,10 +196,15 @@ void RegionTableView::reload(const QList<SkinRegion> &regions)
     setRowCount(int(regions.size()));
     for (int row = 0; row < regions.size(); ++row) {
         if (!item(row, 0)) {
-            setItem(row, 0, new QTableWidgetItem);
+            auto *entry = new QTableWidgetItem;
+            entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            setItem(row, 0, entry);
         }
-        item(row, 0)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        setCellWidget(row, 0, makeRow(regions.at(row), row));
+        // Rows keep their widgets; a refresh only rewrites what they show.
+        if (!cellWidget(row, 0)) {
+            setCellWidget(row, 0, makeRow(row));
+        }
+        showRegion(row, regions.at(row));
     }
     if (selected >= 0 && selected < rowCount() && selectedRow() != selected) {
         selectRow(selected);
@@ -202,7 +214,8 @@ void RegionTableView::reload(const QList<SkinRegion> &regions)
 
 int RegionTableView::selectedRow() const
 {
-    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    const QModelIndexList rows =
+        selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
     return rows.size() == 1 ? rows.first().row() : -1;
 }
 

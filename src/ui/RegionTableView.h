@@ -49,7 +49,8 @@ signals:
     void selectionChangedByUser();
 
 private:
-    QWidget *makeRow(const SkinRegion &region, int row);
+    QWidget *makeRow(int row);
+    void showRegion(int row, const SkinRegion &region);
 
     bool m_updating = false;
 };

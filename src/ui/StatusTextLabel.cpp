@@ -79,7 +79,8 @@ int StatusTextLabel::heightForWidth(int width) const
 
 QSize StatusTextLabel::sizeHint() const
 {
-    const int width = maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : std::max(this->width(), 200);
+    const int width =
+        maximumWidth() < QWIDGETSIZE_MAX ? maximumWidth() : std::max(this->width(), 200);
     return QSize(width, heightForWidth(width));
 }
 

@@ -106,6 +106,10 @@ void StudioController::setStatus(const QString &text)
             return;
         }
         if (auto *scroll = qobject_cast<QScrollArea *>(m_window->controls().regionPane)) {
+            // The label, the panel's document and the scroll area each lay out in turn.
+            for (int pass = 0; pass < 3; ++pass) {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
             scroll->ensureWidgetVisible(m_window->controls().statusLabel, 0, 8);
         }
     });
@@ -169,7 +173,8 @@ void StudioController::connectControls()
     onClick(c.zoomInBtn, &StudioController::zoomIn);
     onClick(c.fitBtn, &StudioController::fitCanvas);
     // Settings panel
-    connect(c.bgOpacitySlider, &DoubleSlider::valueChanged, this, &StudioController::bgOpacityChanged);
+    connect(c.bgOpacitySlider, &DoubleSlider::valueChanged, this,
+            &StudioController::bgOpacityChanged);
     for (int i = 0; i < c.slotPickButtons.size(); ++i) {
         ThemeButton *pick = c.slotPickButtons.at(i);
         connect(pick, &QAbstractButton::clicked, this,
@@ -263,8 +268,7 @@ void StudioController::chooseRegionImage()
         return;
     }
     const OpenPanel panel = Pickers::regionImage();
-    if (const std::optional<QString> path =
-            m_dialogs.openFile(panel)) {
+    if (const std::optional<QString> path = m_dialogs.openFile(panel)) {
         show(m_design.chooseRegionImage(*path));
     }
 }
@@ -289,8 +293,7 @@ void StudioController::pickSlotImage(int tag)
         return;
     }
     const OpenPanel panel = Pickers::slotImage();
-    if (const std::optional<QString> path =
-            m_dialogs.openFile(panel)) {
+    if (const std::optional<QString> path = m_dialogs.openFile(panel)) {
         show(m_design.pickSlotImage(*key, *path));
     }
 }
@@ -367,8 +370,7 @@ void StudioController::fitCanvas()
 void StudioController::openImage()
 {
     const OpenPanel panel = Pickers::photo();
-    if (const std::optional<QString> path =
-            m_dialogs.openFile(panel)) {
+    if (const std::optional<QString> path = m_dialogs.openFile(panel)) {
         loadPhoto(*path);
     }
 }
@@ -434,7 +436,8 @@ void StudioController::applyRegionImages(const QList<RegionImageEntry> &list)
     show(m_design.applyRegionImages(list));
 }
 
-void StudioController::preparePreviewDemo(int regionCount, const QList<RegionImageEntry> &regionImages)
+void StudioController::preparePreviewDemo(int regionCount,
+                                          const QList<RegionImageEntry> &regionImages)
 {
     show(m_design.preparePreviewDemo(regionCount, regionImages));
     openPreviewWindow();
@@ -445,7 +448,8 @@ void StudioController::openPreviewWindow()
     if (!m_preview) {
         m_preview = std::make_unique<PreviewWindow>();
         // The connection ends with the controller, so the window never calls a dead one.
-        connect(m_preview.get(), &PreviewWindow::pickBackground, this, &StudioController::openImage);
+        connect(m_preview.get(), &PreviewWindow::pickBackground, this,
+                &StudioController::openImage);
     }
     refreshPreview();
     m_preview->showPreview();
@@ -530,8 +534,9 @@ void StudioController::syncUI()
     canvas->setSelectedIndex(selected);
     canvas->setPhoto(m_design.photoImage());
     const std::optional<QString> libraryPath =
-        paths.contains(Internal::libraryKey) ? std::optional<QString>(paths.value(Internal::libraryKey))
-                                             : std::nullopt;
+        paths.contains(Internal::libraryKey)
+            ? std::optional<QString>(paths.value(Internal::libraryKey))
+            : std::nullopt;
     if (libraryPath != canvas->libraryPreviewPath()) {
         canvas->setLibraryPreviewPath(libraryPath);
         canvas->setLibraryImage(libraryPath ? LibraryPreview::libraryPreviewImage(*libraryPath)

@@ -71,7 +71,8 @@ void StudioController::refreshSeratoList()
         const QStringList titles = m_selection.itemTitles();
         for (int i = 0; i < titles.size(); ++i) {
             const bool bundle = i < m_selection.apps().size();
-            popup->addItem(titles.at(i), bundle ? QVariant(m_selection.apps().at(i).path) : QVariant());
+            popup->addItem(titles.at(i),
+                           bundle ? QVariant(m_selection.apps().at(i).path) : QVariant());
         }
         popup->setEnabled(m_selection.popupEnabled());
         popup->setCurrentIndex(std::max(m_selection.selectedIndex(), 0));
@@ -111,8 +112,10 @@ void StudioController::launchSerato()
         setStatus(ExportFlow::busyStatus());
         return;
     }
-    const QString nameField = m_window ? m_window->controls().skinNameField->text() : m_design.skinName();
-    const LaunchRequest request = LaunchRequest::current(m_selection.selectedSeratoApp(), nameField);
+    const QString nameField =
+        m_window ? m_window->controls().skinNameField->text() : m_design.skinName();
+    const LaunchRequest request =
+        LaunchRequest::current(m_selection.selectedSeratoApp(), nameField);
     const Internal::BusyCursor busy;
     showLaunch(m_launcher.launchSerato(request));
 }
@@ -316,10 +319,9 @@ void StudioController::chooseExportDir()
 
 void StudioController::saveProject()
 {
-    if (const std::optional<QString> path =
-            m_dialogs.saveFile(Pickers::saveProjectTitle(),
-                               Pickers::projectFileName(m_design.cleanedSkinName()),
-                               Pickers::projectExtension())) {
+    if (const std::optional<QString> path = m_dialogs.saveFile(
+            Pickers::saveProjectTitle(), Pickers::projectFileName(m_design.cleanedSkinName()),
+            Pickers::projectExtension())) {
         show(ExportFlow::saveProject(m_design, *path));
     }
 }
@@ -327,8 +329,7 @@ void StudioController::saveProject()
 void StudioController::openProject()
 {
     const OpenPanel panel = Pickers::openProject();
-    if (const std::optional<QString> path =
-            m_dialogs.openFile(panel)) {
+    if (const std::optional<QString> path = m_dialogs.openFile(panel)) {
         show(ExportFlow::openProject(m_design, *path));
     }
 }

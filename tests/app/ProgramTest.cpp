@@ -101,14 +101,6 @@ TEST_F(Program, WithoutAPhotoPrintsUsageInUtf8AndExitsTwo)
     EXPECT_EQ(after.err, usage);
 }
 
-TEST_F(Program, WithoutSelftestTheEditorIsNotAvailable)
-{
-    const Outcome windowed = launch({QStringLiteral("--photo"), photo()});
-    EXPECT_EQ(windowed.status, 1);
-    EXPECT_EQ(windowed.err.count('\n'), 1);
-    EXPECT_EQ(windowed.out, QByteArray());
-}
-
 TEST_F(Program, FreeArgumentsNamePhotoSkinAndRoot)
 {
     // The second free argument wins over --name.

@@ -50,10 +50,10 @@ TEST(SkinLookupTest, ResolveSkinDirTakesTheFirstFolderWithRegions)
               exportRoot + QStringLiteral("/Nowhere"));
 }
 
-TEST(SkinLookupTest, RegionLinesAreCountedLikeTheSlotLibraryReadsThem)
+TEST(SkinLookupTest, EveryLineThatIsNeitherBlankNorACommentCounts)
 {
     const QByteArray valid = "key 0 0 1 1\n";
-    // Just over 16 MiB, well under the region reader's limit.
+    // Just over 16 MiB, well under the reader's limit.
     const QByteArray padding = "#" + QByteArray(16 * 1024 * 1024, 'x') + "\n";
     const struct
     {
@@ -61,9 +61,10 @@ TEST(SkinLookupTest, RegionLinesAreCountedLikeTheSlotLibraryReadsThem)
         QByteArray text;
         int count;
     } cases[] = {
+        // Lines the readers would skip still count: the engine decides what it draws.
         {"valid, comment, short and non-numeric lines",
-         "# header\n" + valid + "bad 1 2\nword\nkey 0 0 1 one\n\t" + valid, 2},
-        {"invalid UTF-8", valid + "caf\xe9 0 0 1 1\n", 0},
+         "# header\n" + valid + "bad 1 2\nword\n  # indented\n\t" + valid, 4},
+        {"invalid UTF-8 reads as unreadable", valid + "caf\xe9 0 0 1 1\n", 0},
         {"a large file", padding + valid, 1},
     };
     QTemporaryDir dir;
@@ -71,8 +72,6 @@ TEST(SkinLookupTest, RegionLinesAreCountedLikeTheSlotLibraryReadsThem)
     for (const auto &c : cases) {
         writeTestFile(path, c.text);
         EXPECT_EQ(SkinLookup::regionLineCount(path), c.count) << c.label;
-        EXPECT_EQ(SkinLookup::regionLineCount(path), SkinSlots::parseRegionLines(path).size())
-            << c.label;
         EXPECT_EQ(SkinLookup::hasVisibleContent(dir.path()), c.count > 0) << c.label;
     }
 }

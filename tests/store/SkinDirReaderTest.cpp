@@ -192,47 +192,46 @@ TEST_F(SkinDirReaderTest, PhotoIsTheDecodedBackground)
 TEST_F(SkinDirReaderTest, RegionPictureIsKeyPngWhenThatIsAFile)
 {
     QTemporaryDir outside;
-    const QString target = writeTestFile(outside.filePath("target.png"), "x");
-    write("regions.txt", comments + "plain 0 0 1 1\n"
-                                    "missing 0 0 1 1\n"
-                                    "folder 0 0 1 1\n"
-                                    "linked 0 0 1 1\n"
-                                    "broken 0 0 1 1\n"
-                                    ".hidden 0 0 1 1\n"
-                                    "upper 0 0 1 1\n"
-                                    "caf\xc3\xa9 0 0 1 1\n"
-                                    "plain 0 0 1 1\n");
     writePng("plain.png", Qt::red);
     QDir().mkpath(file("folder.png"));
-    ASSERT_TRUE(QFile::link(target, file("linked.png")));
+    ASSERT_TRUE(
+        QFile::link(writeTestFile(outside.filePath("target.png"), "x"), file("linked.png")));
     ASSERT_TRUE(QFile::link(outside.filePath("gone.png"), file("broken.png")));
     writePng(".hidden.png", Qt::red);
     // Names that differ in case or in Unicode normalization only: the file system decides.
     writePng("Upper.png", Qt::red);
     writePng(QStringLiteral("cafe\u0301.png"), Qt::red);
-    const auto sameFile = [this](const char *name) {
-        const QString path = file(QString::fromUtf8(name));
-        return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
+    const auto ifFile = [this](const QString &name) -> std::optional<QString> {
+        return QFileInfo(file(name)).isFile() ? std::optional(file(name)) : std::nullopt;
     };
-    const QList<std::optional<QString>> expected = {
-        file("plain.png"), std::nullopt,        std::nullopt,          file("linked.png"),
-        std::nullopt,      file(".hidden.png"), sameFile("upper.png"), sameFile("caf\xc3\xa9.png"),
-        file("plain.png"),
+    const QList<std::pair<QString, std::optional<QString>>> cases = {
+        {"plain", file("plain.png")},
+        {"missing", std::nullopt},
+        {"folder", std::nullopt},
+        {"linked", file("linked.png")},
+        {"broken", std::nullopt},
+        {".hidden", file(".hidden.png")},
+        {"upper", ifFile("upper.png")},
+        {QStringLiteral("caf\u00e9"), ifFile(QStringLiteral("caf\u00e9.png"))},
+        {"plain", file("plain.png")},
     };
+    QByteArray lines = comments;
+    for (const auto &[key, picture] : cases) {
+        lines += key.toUtf8() + " 0 0 1 1\n";
+    }
+    write("regions.txt", lines);
 
     // A folder that can be searched but not listed gives the same answers.
+    const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     for (const bool listable : {true, false}) {
         SCOPED_TRACE(listable ? "listable" : "not listable");
-        const QFile::Permissions permissions =
-            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
         ASSERT_TRUE(QFile::setPermissions(
             m_dir.path(), listable ? permissions : permissions & ~QFile::ReadOwner));
         const SkinDirDesign design = read();
         QFile::setPermissions(m_dir.path(), permissions);
-        QList<std::optional<QString>> pictures;
-        for (const SkinRegion &region : design.regions) {
-            pictures.append(region.imagePath);
+        ASSERT_EQ(design.regions.size(), cases.size());
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            EXPECT_EQ(design.regions[i].imagePath, cases[i].second) << cases[i].first.toStdString();
         }
-        EXPECT_EQ(pictures, expected);
     }
 }

@@ -1,8 +1,8 @@
 // The windowed program's start-up, the files handed to it, the menu and quitting.
 
+#include "../launch/LaunchFixtures.h"
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
-#include "../launch/LaunchFixtures.h"
 
 #include "store/SkinSlots.h"
 #include "studio/ExportRunner.h"
@@ -13,6 +13,7 @@
 #include "ui/views/ThemeButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
@@ -195,12 +196,16 @@ TEST_F(AppDelegateTest, MenuHasItsItemsAndKeysAndForwardsToTheController)
 
     // The edit items act on the focused text field.
     QLineEdit *field = controller.controls().skinNameField;
-    controller.window()->activateWindow();
+    QApplication::setActiveWindow(controller.window());
     field->setFocus();
-    if (QApplication::focusWidget() == field) {
-        menu.selectAll->trigger();
-        EXPECT_EQ(field->selectedText(), field->text());
-    }
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    field->deselect();
+    menu.selectAll->trigger();
+    EXPECT_EQ(field->selectedText(), "自定义皮肤1");
+    menu.cut->trigger();
+    EXPECT_EQ(field->text(), "");
+    menu.undo->trigger();
+    EXPECT_EQ(field->text(), "自定义皮肤1");
 
     // While an export runs, neither a second save nor a launch can be started from the menu.
     menu.saveSkin->trigger();

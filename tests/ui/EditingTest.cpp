@@ -69,7 +69,8 @@ TEST_F(ControllerTest, AddingAndDeletingRegionsKeepsTableSelectionAndPictureLine
 
     click(c().deleteRegionBtn);
     click(c().deleteRegionBtn);
-    EXPECT_EQ(controller->statusText(), "已删除区域 region3，当前没有区域（点「＋ 添加」重新设计）");
+    EXPECT_EQ(controller->statusText(),
+              "已删除区域 region3，当前没有区域（点「＋ 添加」重新设计）");
     EXPECT_EQ(controller->design().selectedIndex(), -1);
     EXPECT_EQ(c().tableView->rowCount(), 0);
     EXPECT_EQ(c().tableView->selectedRow(), -1);
@@ -236,7 +237,8 @@ TEST_F(ControllerTest, LibraryTransformFieldsTakeTypedValuesBeyondTheSlidersAndC
     EXPECT_DOUBLE_EQ(c().canvas->libraryOffsetY(), 0.25);
 
     click(c().resetPhotoBtn);
-    EXPECT_EQ(controller->statusText(), "歌单照片已重置：缩放 1.00 / 水平 0 / 垂直 0（铺满曲库区）");
+    EXPECT_EQ(controller->statusText(),
+              "歌单照片已重置：缩放 1.00 / 水平 0 / 垂直 0（铺满曲库区）");
     EXPECT_EQ(c().photoFields.at(0)->text(), "1.00");
     EXPECT_EQ(c().photoFields.at(1)->text(), "0.00");
     EXPECT_DOUBLE_EQ(c().canvas->libraryScale(), 1);

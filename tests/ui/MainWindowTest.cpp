@@ -33,7 +33,8 @@ TEST_F(ControllerTest, ButtonsCarryTheirTitlesLooksAndTooltips)
         {c().openProjectBtn, "打开工程", Style::Secondary, "打开之前保存的 .skinproj"},
         {c().rescanBtn, "↻", Style::Ghost, "重新扫描 /Applications 里的 Serato"},
         {c().engineBtn, "引擎…", Style::Ghost, "手动指定注入引擎 bin/lumeshade.dylib"},
-        {c().exportBtn, "保存皮肤", Style::Primary, "保存当前皮肤并生成独立皮肤目录，自动设为默认皮肤"},
+        {c().exportBtn, "保存皮肤", Style::Primary,
+         "保存当前皮肤并生成独立皮肤目录，自动设为默认皮肤"},
         {c().launchBtn, "启动 Serato", Style::Primary, "用默认皮肤注入启动 Serato"},
         {c().restoreBtn, "恢复原版", Style::Secondary, "关闭 Serato 并以原版方式重新打开"},
         {c().addSkinBtn, "＋ 新建皮肤", Style::Secondary, "新增一个空的自定义皮肤"},
@@ -123,9 +124,8 @@ TEST(RegionTableRows, RowTextMarksLockAndCircle)
 TEST(DisplayText, FileSizesUseDecimalUnits)
 {
     const QList<std::pair<qint64, QString>> cases = {
-        {0, "0 bytes"},          {999, "999 bytes"},      {1000, "1 KB"},
-        {167499, "167 KB"},      {2400000, "2.4 MB"},     {999949999, "999.9 MB"},
-        {1250000000, "1.25 GB"},
+        {0, "0 bytes"},      {999, "999 bytes"},      {1000, "1 KB"},          {167499, "167 KB"},
+        {2400000, "2.4 MB"}, {999949999, "999.9 MB"}, {1250000000, "1.25 GB"},
     };
     for (const auto &[bytes, text] : cases) {
         EXPECT_EQ(DisplayText::fileSize(bytes), text) << bytes;

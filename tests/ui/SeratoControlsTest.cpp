@@ -113,7 +113,8 @@ TEST_F(ControllerTest, LaunchChecksShowTheirAlertsBeforeAnyToolRuns)
     start();
     click(c().launchBtn); // disabled: nothing happens
     controller->launchSerato();
-    EXPECT_EQ(dialogs.alerts().last(), "没有可用的 Serato: 在 /Applications 里没有找到 Serato*.app。");
+    EXPECT_EQ(dialogs.alerts().last(),
+              "没有可用的 Serato: 在 /Applications 里没有找到 Serato*.app。");
 
     makeBundle(tools.environment().applicationsDir, "Serato DJ Pro.app", "5.0");
     click(c().rescanBtn);
@@ -128,16 +129,18 @@ TEST_F(ControllerTest, LaunchChecksShowTheirAlertsBeforeAnyToolRuns)
     QTest::keyClicks(c().skinNameField, " a/b:c ");
     click(c().launchBtn);
     const QString dir = m_home.home() + "/Lumeshade/skins/a_b_c";
-    EXPECT_EQ(dialogs.alerts().last(),
-              "还没有保存皮肤: 找不到默认皮肤目录：\n" + dir +
-                  "\n\n请先点顶部「保存皮肤」（成功后会设为默认皮肤），或点「取消自定义（用默认皮肤）」"
-                  "以原版启动。");
+    EXPECT_EQ(
+        dialogs.alerts().last(),
+        "还没有保存皮肤: 找不到默认皮肤目录：\n" + dir +
+            "\n\n请先点顶部「保存皮肤」（成功后会设为默认皮肤），或点「取消自定义（用默认皮肤）」"
+            "以原版启动。");
     EXPECT_TRUE(tools.calls().isEmpty());
 }
 
 TEST_F(ControllerTest, RestoreRestartsTheSelectedBundleUntouched)
 {
-    const QString bundle = makeBundle(tools.environment().applicationsDir, "Serato DJ Pro.app", "5.0");
+    const QString bundle =
+        makeBundle(tools.environment().applicationsDir, "Serato DJ Pro.app", "5.0");
     start();
     click(c().restoreBtn);
     const QList<QStringList> opens = tools.calls("open");

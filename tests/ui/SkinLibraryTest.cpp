@@ -35,9 +35,9 @@ QStringList cardLines(const StudioController &controller)
 TEST_F(ControllerTest, FirstStartShowsThreeUnconfiguredSlotsWithTheFirstActive)
 {
     start();
-    EXPECT_EQ(cardLines(*controller), QStringList({"slot1|自定义皮肤1|未配置||active",
-                                                   "slot2|自定义皮肤2|未配置|",
-                                                   "slot3|自定义皮肤3|未配置|"}));
+    EXPECT_EQ(cardLines(*controller),
+              QStringList({"slot1|自定义皮肤1|未配置||active", "slot2|自定义皮肤2|未配置|",
+                           "slot3|自定义皮肤3|未配置|"}));
     EXPECT_EQ(c().skinListStack->count(), 3);
     EXPECT_EQ(controller->skinCards().value("slot1")->size(), QSize(178, 56));
     EXPECT_EQ(c().statusSkinLabel->text(), "皮肤：自定义皮肤1");
@@ -52,7 +52,8 @@ TEST_F(ControllerTest, ClickingACardSavesTheCurrentSlotAndLoadsTheOther)
     QTest::mouseClick(controller->skinCards().value("slot2"), Qt::LeftButton);
     EXPECT_TRUE(QFileInfo::exists(SkinSlots::projectPath(1)));
     EXPECT_EQ(controller->design().currentSlotID(), "slot2");
-    EXPECT_EQ(controller->statusText(), "已切换到「自定义皮肤2」：当前槽位已自动保存，目标槽位已加载");
+    EXPECT_EQ(controller->statusText(),
+              "已切换到「自定义皮肤2」：当前槽位已自动保存，目标槽位已加载");
     EXPECT_EQ(controller->design().regions().size(), 2);
     EXPECT_EQ(c().skinNameField->text(), "自定义皮肤2");
     EXPECT_TRUE(controller->skinCards().value("slot2")->isActive());
@@ -102,7 +103,8 @@ TEST_F(ControllerTest, CancellingTheCustomSkinLeavesNoActiveCardAndRestartsSerat
     EXPECT_EQ(dialogs.alerts().last(),
               "没有可用的 Serato: 在 /Applications 里没有找到 Serato*.app。已清除默认皮肤设置。");
 
-    const QString bundle = makeBundle(tools.environment().applicationsDir, "Serato DJ Pro.app", "5.0");
+    const QString bundle =
+        makeBundle(tools.environment().applicationsDir, "Serato DJ Pro.app", "5.0");
     click(c().rescanBtn);
     click(c().cancelCustomBtn);
     EXPECT_EQ(controller->statusText(), "已清除默认皮肤，并以原版方式启动 Serato DJ Pro（未注入）");
@@ -115,7 +117,7 @@ TEST_F(ControllerTest, SavingExportsInTheBackgroundWithButtonsHeldAndReportsTheD
     start();
     QList<bool> running;
     QObject::connect(controller.get(), &StudioController::exportRunningChanged,
-            [&running](bool value) { running << value; });
+                     [&running](bool value) { running << value; });
     click(c().saveSkinBtn);
     ASSERT_TRUE(controller->isExporting());
     EXPECT_EQ(c().exportBtn->text(), "导出中…");
@@ -148,8 +150,10 @@ TEST_F(ControllerTest, SavingExportsInTheBackgroundWithButtonsHeldAndReportsTheD
     click(c().exportBtn);
     EXPECT_EQ(c().skinNameField->text(), "我的皮肤");
     ASSERT_TRUE(waitForExport());
-    EXPECT_TRUE(controller->statusText().startsWith("已导出：" + m_home.home() + "/Lumeshade/skins/我的皮肤\n2 个区域 · 画布 "));
-    EXPECT_TRUE(controller->statusText().endsWith("\n已设为默认皮肤：我的皮肤（下次打开自动选中当前槽位）"));
+    EXPECT_TRUE(controller->statusText().startsWith("已导出：" + m_home.home() +
+                                                    "/Lumeshade/skins/我的皮肤\n2 个区域 · 画布 "));
+    EXPECT_TRUE(controller->statusText().endsWith(
+        "\n已设为默认皮肤：我的皮肤（下次打开自动选中当前槽位）"));
 }
 
 TEST_F(ControllerTest, ExportQuestionsComeThroughTheDialogsAndDecliningExportsNothing)
@@ -161,7 +165,8 @@ TEST_F(ControllerTest, ExportQuestionsComeThroughTheDialogsAndDecliningExportsNo
     click(c().exportBtn);
     const ScriptedDialogs::Call question = dialogs.of(ScriptedDialogs::Kind::Ask).last();
     EXPECT_EQ(question.title, "只导出背景图");
-    EXPECT_EQ(question.text, "当前没有区域，将只写入 background.png（底图透明度 0.35）。\n确定继续？");
+    EXPECT_EQ(question.text,
+              "当前没有区域，将只写入 background.png（底图透明度 0.35）。\n确定继续？");
     EXPECT_EQ(question.buttons, QStringList({"继续导出", "取消"}));
     EXPECT_FALSE(controller->isExporting());
 
@@ -173,7 +178,8 @@ TEST_F(ControllerTest, ExportQuestionsComeThroughTheDialogsAndDecliningExportsNo
 
 TEST_F(ControllerTest, ApplyAndRestartLaunchesSeratoWithTheSavedSkin)
 {
-    const QString bundle = makeBundle(tools.environment().applicationsDir, "Serato DJ Pro.app", "5.0");
+    const QString bundle =
+        makeBundle(tools.environment().applicationsDir, "Serato DJ Pro.app", "5.0");
     const QString engine = installEngine();
     start();
     ASSERT_TRUE(c().launchBtn->isEnabled());
@@ -184,8 +190,8 @@ TEST_F(ControllerTest, ApplyAndRestartLaunchesSeratoWithTheSavedSkin)
     const QString dir = m_home.home() + "/Lumeshade/skins/自定义皮肤1";
     EXPECT_EQ(opens.first().mid(1),
               QStringList({"-a", bundle, "--env", "LUMESHADE_DIR=" + dir, "--env",
-                           "DYLD_INSERT_LIBRARIES=" + engine, "--env", "QTWEBENGINE_DISABLE_SANDBOX=1",
-                           "--env",
+                           "DYLD_INSERT_LIBRARIES=" + engine, "--env",
+                           "QTWEBENGINE_DISABLE_SANDBOX=1", "--env",
                            "QTWEBENGINE_RESOURCES_PATH=" + bundle +
                                "/Contents/qt/lib/QtWebEngineCore.framework/Versions/A/Resources"}));
     EXPECT_EQ(controller->statusText(), "已启动 Serato DJ Pro，皮肤：自定义皮肤1");

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "../launch/LaunchFixtures.h"
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
-#include "../launch/LaunchFixtures.h"
 
 #include "studio/ExportRunner.h"
 #include "ui/MainWindow.h"
