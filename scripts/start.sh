@@ -9,4 +9,4 @@ if [ ! -f "$sample" ]; then
     mkdir -p build/sample
     ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=3024x1864" -frames:v 1 "$sample"
 fi
-exec build/src/app/vellacor --selftest --photo "$sample" --name 示例皮肤 "$@"
+exec build/src/app/vellacor --photo "$sample" "$@"

@@ -216,10 +216,12 @@ QImage readWithQt(const QString &path, bool applyOrientation)
     if (!reader.canRead() || !fitsMemoryBound(reader.size())) {
         return QImage();
     }
+    // Asked before reading: once the file has been read the reader no longer names its format.
+    const QByteArray format = reader.format();
     QImage picture = reader.read();
     if (applyOrientation && !picture.isNull() &&
         reader.transformation() == QImageIOHandler::TransformationNone) {
-        picture = transformed(std::move(picture), chunkTransformation(path, reader.format()));
+        picture = transformed(std::move(picture), chunkTransformation(path, format));
     }
     return premultiplied(std::move(picture));
 }

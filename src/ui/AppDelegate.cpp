@@ -103,6 +103,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // 4. The photo.
     const std::optional<QString> &photo = m_parameters.initialPhotoPath;
     if (photo && QFileInfo(*photo).isFile()) {
+        // The start-up photo wins; a file handed over meanwhile is not loaded.
+        m_pendingPhoto.reset();
         m_controller->setPhotoTransform(m_parameters.initialTransform.value_or(PhotoTransform()));
         m_controller->loadPhoto(*photo);
     } else if (m_pendingPhoto) {

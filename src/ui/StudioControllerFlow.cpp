@@ -19,6 +19,7 @@
 #include "studio/ExportRunner.h"
 #include "studio/Pickers.h"
 #include "studio/SlotWorkflow.h"
+#include "studio/WorkflowTexts.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -242,6 +243,11 @@ void StudioController::addCustomSkin()
 
 void StudioController::deleteCurrentCustomSkin()
 {
+    // The running export may be writing into the very folder the deletion would remove.
+    if (isExporting()) {
+        setStatus(WorkflowTexts::exportBusy());
+        return;
+    }
     show(SlotWorkflow::deleteCurrentCustomSkin(m_design, m_prompts.ask));
 }
 
@@ -286,7 +292,8 @@ void StudioController::exportRunningUpdate(bool running)
         c.exportBtn->setText(running ? ExportFlow::busyButtonTitle : m_runner->savedButtonTitle());
         c.exportBtn->setEnabled(!running);
         c.launchBtn->setEnabled(!running && m_engineState.launchEnabled);
-        for (ThemeButton *button : {c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn}) {
+        for (ThemeButton *button :
+             {c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn, c.deleteSkinBtn}) {
             button->setEnabled(!running);
         }
     }

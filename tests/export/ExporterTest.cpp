@@ -373,7 +373,8 @@ TEST_F(ExporterTest, UnreadableRegionPictureLeavesTheDirectoryUntouched)
     writeTestFile(skinDir() + "/old.png", "old");
     const QMap<QString, QByteArray> before = snapshot(skinDir());
 
-    for (const QString &path : {missing, garbage}) {
+    // A present but empty path is a picture that cannot be read, not "no picture".
+    for (const QString &path : {missing, garbage, QString()}) {
         ExportRequest r = request();
         SkinRegion zone3 = region(QStringLiteral("zone3"), 0.1, 0.1, 0.3, 0.3);
         zone3.imagePath = path;
@@ -511,8 +512,11 @@ TEST_F(ExporterTest, IconsAreWrittenSkippedAndCleanedUp)
     writeTestFile(templates + "/meter.bin", binHeader(2, 2, 7, 8) + QByteArray(16, '\0'));
     writeTestFile(templates + "/fader.bin", binHeader(3, 1, 13, 12) + QByteArray(12, '\0'));
     writeTestFile(templates + "/stale.bin", binHeader(1, 1, 4, 4) + QByteArray(4, '\0'));
+    writeTestFile(templates + "/Stale.BIN", binHeader(1, 1, 4, 4) + QByteArray(4, '\0'));
     const QString dir = skinDir();
     writeTestFile(dir + "/stale.bin", "from an earlier export");
+    writeTestFile(dir + "/Stale.BIN", "from an earlier export");
+    writeTestFile(dir + "/STALE.BIN", "no template of this name");
     writeTestFile(dir + "/unknown.bin", "no template of this name");
     writeTestFile(dir + "/knob.bin", "old replacement");
 
@@ -534,6 +538,8 @@ TEST_F(ExporterTest, IconsAreWrittenSkippedAndCleanedUp)
     EXPECT_FALSE(QFileInfo::exists(dir + "/meter.bin"));
     EXPECT_FALSE(QFileInfo::exists(dir + "/fader.bin"));
     EXPECT_FALSE(QFileInfo::exists(dir + "/stale.bin"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/Stale.BIN")) << "the extension ignores case";
+    EXPECT_EQ(readFile(dir + "/STALE.BIN"), "no template of this name") << "the name does not";
     EXPECT_EQ(readFile(dir + "/unknown.bin"), "no template of this name");
 }
 
@@ -582,18 +588,21 @@ TEST_F(ExporterTest, DotNamesStayInsideTheExportRoot)
     EXPECT_FALSE(QFileInfo::exists(exportRoot + "/regions.txt"));
 }
 
-TEST_F(ExporterTest, SkinDirectoryLinkedOutOfTheRootIsRefused)
+TEST_F(ExporterTest, SkinDirectoryThatIsALinkIsWrittenThroughTheLink)
 {
     const QString elsewhere = m_home.root() + "/elsewhere";
-    writeTestFile(elsewhere + "/keep.png", "outside");
+    writeTestFile(elsewhere + "/notes.txt", "mine");
     QDir().mkpath(root());
-    ASSERT_TRUE(QFile::link(elsewhere, skinDir(QStringLiteral("linked"))));
+    const QString linked = skinDir(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(elsewhere, linked));
     ExportRequest r = request();
     r.skinName = QStringLiteral("linked");
 
-    expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other,
-                      QStringLiteral("皮肤目录不在导出文件夹之内，请换一个皮肤名称："));
-    EXPECT_EQ(entryNames(elsewhere), QStringList{"keep.png"});
+    EXPECT_EQ(Exporter::exportSkin(r).dir, linked);
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    EXPECT_EQ(readFile(elsewhere + "/notes.txt"), "mine");
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/regions.txt"));
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + "/topbar.png"));
 }
 
 TEST_F(ExporterTest, IconTemplateFolderIsRefused)
@@ -613,6 +622,16 @@ TEST_F(ExporterTest, IconTemplateFolderIsRefused)
     writeTestFile(templates + "/knob.png", "template picture");
     const QMap<QString, QByteArray> before = snapshot(templates);
     expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other, message);
+    EXPECT_EQ(snapshot(templates), before);
+
+    // A skin directory linked to the template folder is refused as well.
+    QDir().mkpath(root());
+    ASSERT_TRUE(QFile::link(templates, skinDir(QStringLiteral("tpl"))));
+    ExportRequest linked = request();
+    linked.skinName = QStringLiteral("tpl");
+    expectExportError([&] { Exporter::exportSkin(linked); }, ExportError::Kind::Other,
+                      QStringLiteral("皮肤目录与图标模板文件夹相同，请换一个皮肤名称：") +
+                          skinDir(QStringLiteral("tpl")));
     EXPECT_EQ(snapshot(templates), before);
 }
 
@@ -668,6 +687,8 @@ TEST_F(ExporterTest, LibraryInputsWhereTheExportWritesAreRefused)
     writeTestFile(frames + "/loop.gif", "GIF89a");
     const QString framePicture = savePicture(solid(8, 8, Qt::red), frames + "/picture.png");
     writeTestFile(dir + "/regions.txt", "earlier");
+    const QString otherFrames = m_home.path("media/frames");
+    writeTestFile(otherFrames + "/f0001.jpg", "other frame");
 
     struct Case
     {
@@ -682,7 +703,8 @@ TEST_F(ExporterTest, LibraryInputsWhereTheExportWritesAreRefused)
         {root(), {}, aroundSkin + root()},
         {frames + "/sub", {}, insideFrames},
         {frames + "/loop.gif", {}, insideFrames},
-        {{}, framePicture, QStringLiteral("区域「zone1」的单独图片位于 bg_library_frames")},
+        {otherFrames, framePicture,
+         QStringLiteral("区域「zone1」的单独图片位于 bg_library_frames")},
     };
     for (const Case &c : cases) {
         const QMap<QString, QByteArray> before = snapshot(root());
@@ -698,4 +720,78 @@ TEST_F(ExporterTest, LibraryInputsWhereTheExportWritesAreRefused)
         expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other, c.message);
         EXPECT_EQ(snapshot(root()), before) << c.media.toStdString();
     }
+}
+
+TEST_F(ExporterTest, RegionPictureInTheFramesFolderIsKeptUnlessTheFolderIsReplaced)
+{
+    const QString dir = skinDir();
+    const QString frames = dir + "/bg_library_frames";
+    const QString picture = savePicture(solid(8, 8, Qt::green), frames + "/picture.png");
+    const QByteArray pictureBytes = readFile(picture);
+    const QString gif = writeTestFile(m_home.path("media/loop.gif"), "GIF89a");
+
+    enum class Library { None, Still, Gif };
+    for (const Library library : {Library::None, Library::Still, Library::Gif}) {
+        ExportRequest r = request();
+        if (library == Library::Still) {
+            r.slotImages.insert(QStringLiteral("library"), solid(8, 8, Qt::yellow));
+        } else if (library == Library::Gif) {
+            r.slotMediaPaths.insert(QStringLiteral("library"), gif);
+        }
+        SkinRegion zone1 = region(QStringLiteral("zone1"), 0, 0, 0.5, 0.5);
+        zone1.imagePath = picture;
+        r.regions = {zone1};
+
+        Exporter::exportSkin(r);
+
+        EXPECT_EQ(readFile(picture), pictureBytes) << int(library);
+        EXPECT_EQ(QImage(dir + "/zone1.png").pixelColor(10, 10), QColor(Qt::green)) << int(library);
+    }
+}
+
+TEST_F(ExporterTest, PicturesSharingAFileNameKeepTheLastWriter)
+{
+    const QString green = savePicture(solid(40, 40, Qt::green), m_home.path("green.png"));
+    // The earlier duplicate is far larger, so that it would start first and finish last.
+    const SkinRegion earlier = region(QStringLiteral("a_b"), 0, 0, 1, 1);
+    SkinRegion later = region(QStringLiteral("a_b"), 0, 0.9, 0.1, 0.1);
+    SkinRegion background = region(QStringLiteral("background"), 0, 0, 0.2, 0.2);
+    background.imagePath = green;
+    ExportRequest r = request();
+    r.regions = {earlier, later, background};
+
+    const ExportResult result = Exporter::exportSkin(r);
+
+    EXPECT_EQ(result.regionCount, 3);
+    const QImage shared(skinDir() + "/a_b.png");
+    EXPECT_EQ(shared.size(), QSize(151, 93));
+    EXPECT_EQ(shared.pixelColor(75, 46), QColor(Qt::blue));
+    // background.png is the rendered canvas whatever a region of that name shows.
+    const QImage canvas(skinDir() + "/background.png");
+    EXPECT_EQ(canvas.size(), QSize(1200, 740));
+    EXPECT_EQ(canvas.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(canvas.pixelColor(10, 730), QColor(Qt::blue));
+}
+
+TEST_F(ExporterTest, ProtectedFilesSurviveTheCleanUp)
+{
+    const QString dir = skinDir();
+    const QString photo = savePicture(solid(30, 20, Qt::green), dir + "/myphoto.png");
+    const QString icon = savePicture(solid(8, 8, Qt::cyan), dir + "/icon source.png");
+    const QString still = savePicture(solid(8, 8, Qt::yellow), dir + "/bg_library_frames/s.png");
+    writeTestFile(dir + "/stale.png", "old");
+    const QMap<QString, QByteArray> kept = {
+        {photo, readFile(photo)}, {icon, readFile(icon)}, {still, readFile(still)}};
+    ExportRequest r = request();
+    r.image = QImage(photo);
+    r.slotImages.insert(QStringLiteral("library"), QImage(still));
+    r.protectedPaths = {photo, dir + "/./icon source.png", still};
+
+    Exporter::exportSkin(r);
+
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        EXPECT_EQ(readFile(it.key()), it.value()) << it.key().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir + "/stale.png"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/bg_library.png"));
 }

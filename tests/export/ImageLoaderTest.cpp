@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <libheif/heif.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -111,18 +112,6 @@ const std::vector<Orientation> &orientations()
     return all;
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
 QByteArray bigEndian32(quint32 v)
 {
     QByteArray bytes(4, '\0');
@@ -133,7 +122,9 @@ QByteArray bigEndian32(quint32 v)
 QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
 {
     const QByteArray body = type + data;
-    return bigEndian32(quint32(data.size())) + body + bigEndian32(crc32(body));
+    const quint32 crc =
+        quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size())));
+    return bigEndian32(quint32(data.size())) + body + bigEndian32(crc);
 }
 
 // A small PNG file whose header claims width × height RGBA pixels; its image data is a few
@@ -153,14 +144,80 @@ QByteArray bigEndian16(quint16 v)
     return bytes;
 }
 
-// A JPEG APP1 segment holding only the Exif orientation tag (0x0112, one SHORT).
-QByteArray exifOrientationSegment(int orientation)
+QByteArray littleEndian16(quint16 v)
 {
-    const QByteArray tiff = QByteArray("MM\0*", 4) + bigEndian32(8) + bigEndian16(1) +
-                            bigEndian16(0x0112) + bigEndian16(3) + bigEndian32(1) +
-                            bigEndian16(quint16(orientation)) + bigEndian16(0) + bigEndian32(0);
+    QByteArray bytes(2, '\0');
+    qToLittleEndian(v, bytes.data());
+    return bytes;
+}
+
+QByteArray littleEndian32(quint32 v)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(v, bytes.data());
+    return bytes;
+}
+
+// A TIFF-structured EXIF block holding only the orientation tag (0x0112, one SHORT).
+QByteArray exifOrientation(int orientation, bool littleEndian = false)
+{
+    const auto u16 = [&](quint16 v) { return littleEndian ? littleEndian16(v) : bigEndian16(v); };
+    const auto u32 = [&](quint32 v) { return littleEndian ? littleEndian32(v) : bigEndian32(v); };
+    return QByteArray(littleEndian ? "II*\0" : "MM\0*", 4) + u32(8) + u16(1) + u16(0x0112) +
+           u16(3) + u32(1) + u16(quint16(orientation)) + u16(0) + u32(0);
+}
+
+// A JPEG APP1 segment holding the EXIF block.
+QByteArray exifSegment(const QByteArray &tiff)
+{
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     return QByteArray("\xff\xe1", 2) + bigEndian16(quint16(payload.size() + 2)) + payload;
+}
+
+// The PNG file with an eXIf chunk holding tiff right after its header chunk.
+QByteArray pngWithExif(QByteArray png, const QByteArray &tiff)
+{
+    return png.insert(8 + 25, pngChunk("eXIf", tiff)); // signature, then IHDR's 13 bytes + 12
+}
+
+QByteArray riffChunk(const QByteArray &fourCC, const QByteArray &data)
+{
+    QByteArray chunk = fourCC + littleEndian32(quint32(data.size())) + data;
+    if (data.size() % 2 != 0) {
+        chunk += '\0';
+    }
+    return chunk;
+}
+
+// The WebP file in extended form (a VP8X chunk with the EXIF flag) with an EXIF chunk holding
+// tiff after its image data.
+QByteArray webpWithExif(const QByteArray &webp, const QByteArray &tiff, QSize size)
+{
+    constexpr char exifFlag = 0x08;
+    QByteArray chunks = webp.mid(12);
+    if (chunks.startsWith("VP8X")) {
+        chunks[8] = char(chunks[8] | exifFlag);
+    } else {
+        QByteArray header(10, '\0');
+        header[0] = exifFlag;
+        qToLittleEndian(quint32(size.width() - 1), header.data() + 4); // 24 bits each
+        qToLittleEndian(quint32(size.height() - 1), header.data() + 7);
+        header.truncate(10);
+        chunks = riffChunk("VP8X", header) + chunks;
+    }
+    chunks += riffChunk("EXIF", tiff);
+    return "RIFF" + littleEndian32(quint32(4 + chunks.size())) + "WEBP" + chunks;
+}
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(100); // lossless WebP
+    EXPECT_TRUE(writer.write(picture)) << format;
+    return bytes;
 }
 
 // A 1 × 1 GIF of two frames: red, then blue.
@@ -210,14 +267,55 @@ TEST_F(ImageLoaderTest, EveryOrientationArrivesUpright)
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
         ASSERT_TRUE(stored.save(&buffer, "JPEG", 95));
         const QString jpg = writeBytes(QStringLiteral("o%1.jpg").arg(o.exif),
-                                       jpeg.insert(2, exifOrientationSegment(o.exif)));
+                                       jpeg.insert(2, exifSegment(exifOrientation(o.exif))));
+        // PNG and WebP carry the block in a chunk of their own, here in both byte orders.
+        const bool little = o.exif % 2 == 0;
+        const QString png =
+            writeBytes(QStringLiteral("o%1.png").arg(o.exif),
+                       pngWithExif(encoded(stored, "png"), exifOrientation(o.exif, little)));
+        const QString webp = writeBytes(
+            QStringLiteral("o%1.webp").arg(o.exif),
+            webpWithExif(encoded(stored, "webp"), exifOrientation(o.exif, little), stored.size()));
+        ASSERT_FALSE(QImage(webp).isNull()) << "the WebP container stays valid";
 
         for (const QString &path : {tiff, jpg}) {
             ASSERT_EQ(QImageReader(path).transformation(), o.transformation) << path.toStdString();
+        }
+        for (const QString &path : {tiff, jpg, png, webp}) {
             const QImage loaded = Exporter::loadCGImage(path);
             EXPECT_EQ(loaded.format(), QImage::Format_ARGB32_Premultiplied);
             EXPECT_TRUE(isUpright(loaded)) << path.toStdString();
         }
+    }
+}
+
+TEST_F(ImageLoaderTest, DamagedOrientationChunksLeaveThePictureAsStored)
+{
+    const QByteArray good = exifOrientation(6);
+    QByteArray longTag = good;
+    longTag[13] = 4; // a LONG instead of a SHORT
+    // Only the TIFF header is in the chunk; its directory offset points at the data of the next
+    // chunk (20 bytes on: the 8 header bytes, the CRC, the next chunk's length and type), where
+    // a directory with orientation 6 waits.
+    const QByteArray headerOnly = good.left(4) + bigEndian32(20);
+    const QByteArray beyond = pngChunk("prVt", good.mid(8));
+    const struct
+    {
+        QByteArray tiff;
+        QByteArray following;
+    } cases[] = {
+        {good.left(6), {}},
+        {longTag, {}},
+        {QByteArray("XX") + good.mid(2), {}},
+        {headerOnly, beyond},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        QByteArray png = pngWithExif(encoded(uprightPicture(), "png"), c.tiff);
+        png.insert(8 + 25 + 12 + c.tiff.size(), c.following);
+        const QString path = writeBytes(QStringLiteral("bad%1.png").arg(++n), png);
+        ASSERT_FALSE(QImage(path).isNull()) << n;
+        EXPECT_TRUE(isUpright(Exporter::loadCGImage(path))) << n;
     }
 }
 

@@ -128,6 +128,7 @@ TEST_F(AppDelegateTest, HandedOverFilesBecomeThePhotoUnlessAStartupPhotoWins)
     parameters.initialPhotoPath = given;
     StudioController &controller = launch(parameters);
     EXPECT_EQ(controller.design().photoImage().size(), QSize(80, 50));
+    EXPECT_FALSE(delegate().pendingPhoto().has_value());
 
     // Once the editor runs, an opened file loads at once, through the platform's event too.
     const QString later = picture("later.png", QSize(30, 20));

@@ -126,15 +126,21 @@ TEST_F(ControllerTest, SavingExportsInTheBackgroundWithButtonsHeldAndReportsTheD
     EXPECT_FALSE(c().saveSkinBtn->isEnabled());
     EXPECT_EQ(controller->statusText(), "正在导出「自定义皮肤1」…");
 
-    // A second request while the first runs starts nothing.
+    // A second request while the first runs starts nothing, and the slot whose folder is being
+    // written cannot be deleted.
     controller->exportSkin();
     EXPECT_EQ(controller->statusText(), "正在导出，请等待当前导出完成");
+    EXPECT_FALSE(c().deleteSkinBtn->isEnabled());
+    controller->deleteCurrentCustomSkin();
+    EXPECT_EQ(controller->statusText(), "正在导出，请等待当前导出完成");
+    EXPECT_EQ(SkinSlots::customSlotIndices(), QList<int>({1, 2, 3}));
 
     ASSERT_TRUE(waitForExport());
     EXPECT_EQ(running, QList<bool>({true, false}));
     EXPECT_EQ(c().exportBtn->text(), "保存皮肤");
     EXPECT_TRUE(c().exportBtn->isEnabled());
     EXPECT_TRUE(c().saveSkinBtn->isEnabled());
+    EXPECT_TRUE(c().deleteSkinBtn->isEnabled());
     EXPECT_EQ(controller->statusText(),
               "皮肤已保存到列表：自定义皮肤1\n图片和参数已保存，独立皮肤目录已生成。");
     const QString dir = m_home.home() + "/Lumeshade/skins/自定义皮肤1";
