@@ -153,14 +153,16 @@ bool sameLocation(const QString &a, const QString &b)
 // Refuses directories that would put files outside the export root or into an icon template
 // folder, before anything is created. dir must name an entry directly in the export root; the
 // check is made on the paths as written, so a skin directory that is a symbolic link (to
-// wherever the user keeps it) is accepted. The template folders are compared as locations, so
-// no spelling or link reaches one of them.
+// wherever the user keeps it) is accepted, unless the link leads back to the export root or a
+// folder holding it. The template folders are compared as locations, so no spelling or link
+// reaches one of them.
 void checkDirectory(const QString &dir, const QString &exportRoot)
 {
     const QFileInfo entry(QDir::cleanPath(dir));
     const QString name = entry.fileName();
     if (exportRoot.isEmpty() || QDir::cleanPath(entry.path()) != QDir::cleanPath(exportRoot) ||
-        name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        FileOps::isSameOrInside(exportRoot, dir)) {
         throw ExportError::other(QStringLiteral("皮肤目录不在导出文件夹之内，请换一个皮肤名称：") +
                                  dir);
     }

@@ -201,7 +201,7 @@ QImage transformed(QImage picture, QImageIOHandler::Transformations transformati
     const bool mirror = transformation.testFlag(QImageIOHandler::TransformationMirror);
     const bool flip = transformation.testFlag(QImageIOHandler::TransformationFlip);
     if (mirror || flip) {
-        picture = picture.mirrored(mirror, flip);
+        picture = std::move(picture).mirrored(mirror, flip); // in place
     }
     if (transformation.testFlag(QImageIOHandler::TransformationRotate90)) {
         picture = picture.transformed(QTransform().rotate(90));

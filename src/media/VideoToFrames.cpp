@@ -70,8 +70,8 @@ const DecodedFrame *nearest(const DecodedFrame &a, const DecodedFrame &b, double
 // after t. Nothing only when neither frame could be decoded.
 const DecodedFrame *onScreen(const DecodedFrame &a, const DecodedFrame &b, double t, double limit)
 {
-    if (const DecodedFrame *near = nearest(a, b, t, limit)) {
-        return near;
+    if (const DecodedFrame *closest = nearest(a, b, t, limit)) {
+        return closest;
     }
     const DecodedFrame *before = nullptr;
     const DecodedFrame *after = nullptr;

@@ -190,7 +190,7 @@ void readPartitions(const QString &dir, SkinDirDesign &design)
 std::optional<SkinDirDesign> read(const QString &dir)
 {
     const QString regionsPath = Internal::inDir(dir, SkinDirFormat::regionsFile);
-    if (!QFileInfo::exists(regionsPath)) {
+    if (!QFileInfo(regionsPath).isFile()) {
         return std::nullopt;
     }
     SkinDirDesign design;

@@ -57,6 +57,8 @@ Report finish(StudioDesign &design, const ExportTask &task, const ExportOutcome 
     Report report;
     if (!outcome.succeeded()) {
         report.studio = StudioResult::withAlert(StudioTexts::exportFailed(outcome.error));
+        // The line still says the export is running; it now says how it ended.
+        report.studio.status = StudioTexts::exportFailed(outcome.error).title;
         return report;
     }
 
@@ -75,28 +77,6 @@ Report finish(StudioDesign &design, const ExportTask &task, const ExportOutcome 
         break;
     }
     return report;
-}
-
-StudioResult saveProject(const StudioDesign &design, const QString &path)
-{
-    const QString error = FileOps::writeAtomically(path, design.snapshotProject().encode());
-    if (!error.isEmpty()) {
-        return StudioResult::withAlert(StudioTexts::projectSaveFailed(error));
-    }
-    return StudioResult::withStatus(StudioTexts::projectSaved(path));
-}
-
-StudioResult openProject(StudioDesign &design, const QString &path)
-{
-    std::optional<ProjectFile> project;
-    try {
-        project = ProjectFile::read(path);
-    } catch (const OperationError &error) {
-        return StudioResult::withAlert(StudioTexts::projectOpenFailed(error.message()));
-    }
-    StudioResult result = design.applyProject(*project, false);
-    result.status = StudioTexts::projectOpened(path);
-    return result;
 }
 
 } // namespace ExportFlow

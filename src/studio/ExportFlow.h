@@ -60,11 +60,4 @@ struct Report
 // "皮肤已保存到列表：…". On failure: the alert "导出失败" and no preference changes.
 Report finish(StudioDesign &design, const ExportTask &task, const ExportOutcome &outcome);
 
-// ---- Project files (the panels are Pickers::openProject, saveProjectTitle, projectFileName) ----
-// Writes the design's project to path in one piece: "工程已保存：" + path, or the alert "保存失败".
-StudioResult saveProject(const StudioDesign &design, const QString &path);
-// Reads and applies the project at path: "已打开工程：" + path (after the project's own alert,
-// if any), or the alert "打开工程失败" with the design unchanged.
-StudioResult openProject(StudioDesign &design, const QString &path);
-
 } // namespace ExportFlow

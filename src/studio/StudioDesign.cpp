@@ -11,6 +11,8 @@
 #include "platform/Preferences.h"
 #include "store/SkinSlots.h"
 
+#include <cmath>
+
 #include <QFileInfo>
 #include <QSet>
 
@@ -281,6 +283,9 @@ StudioResult StudioDesign::slotOpacityChanged(const QString &key, double value)
 
 StudioResult StudioDesign::applyPhotoParam(int tag, double value)
 {
+    if (std::isnan(value)) {
+        return {};
+    }
     switch (tag) {
     case tagLibraryScale:
         m_libraryTransform.scale = PhotoTransform::clampedScale(value);
@@ -324,7 +329,9 @@ StudioResult StudioDesign::photoFieldChanged(int tag, const QString &text)
     }
     const std::optional<double> typed =
         NumberText::parseDecimal(QStringView(text).sliced(begin, end - begin));
-    return applyPhotoParam(tag, typed.value_or(shown));
+    // "nan" reads as a number but is no value a transform can take: it counts as not a number.
+    const bool usable = typed && !std::isnan(*typed);
+    return applyPhotoParam(tag, usable ? *typed : shown);
 }
 
 StudioResult StudioDesign::resetPhotoTransform()

@@ -329,7 +329,7 @@ void StudioController::saveProject()
     if (const std::optional<QString> path = m_dialogs.saveFile(
             Pickers::saveProjectTitle(), Pickers::projectFileName(m_design.cleanedSkinName()),
             Pickers::projectExtension())) {
-        show(ExportFlow::saveProject(m_design, *path));
+        show(m_design.saveProject(*path));
     }
 }
 
@@ -337,7 +337,7 @@ void StudioController::openProject()
 {
     const OpenPanel panel = Pickers::openProject();
     if (const std::optional<QString> path = m_dialogs.openFile(panel)) {
-        show(ExportFlow::openProject(m_design, *path));
+        show(m_design.openProject(*path));
     }
 }
 

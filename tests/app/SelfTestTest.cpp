@@ -244,4 +244,50 @@ TEST_F(SelfTestRun, IconsThatCannotBeUsedAreWarnedAboutAndLeftOut)
     EXPECT_FALSE(QFileInfo::exists(out() + "/Icons/odd.bin"));
 }
 
+TEST_F(SelfTestRun, UnreadableRegionPictureStopsTheExport)
+{
+    // An empty path is a picture that cannot be read, not "no picture".
+    for (const QString &path : {m_home.root() + QStringLiteral("/missing.png"), QString()}) {
+        const Outcome result = selfTest({photo(), "Broken", out(), "--region-image",
+                                         "topbar=" + path, "--region-tf", "topbar=1,0,0"});
+        EXPECT_EQ(result.status, 1) << path.toStdString();
+        EXPECT_EQ(result.outLines(),
+                  QStringList({
+                      QStringLiteral("  [warn] 读不到区域图片 ") + path +
+                          QStringLiteral("（区域 topbar），导出会中止"),
+                      QStringLiteral("区域图片: topbar ← ") + path,
+                      QStringLiteral("区域图片变换: topbar scale=1.00 offx=0.00 offy=0.00"),
+                      QStringLiteral("照片尺寸: 604x372"),
+                      QStringLiteral("照片变换: scale=1.00 offx=0.00 offy=0.00"),
+                      QStringLiteral("画布: 1512x932（固定比例）"),
+                      QStringLiteral("导出根目录: ") + out(),
+                      QStringLiteral("区域数: 2  导出名: Broken"),
+                  }))
+            << path.toStdString();
+        EXPECT_EQ(result.err,
+                  QStringLiteral("导出失败: 区域「topbar」的单独图片无法读取：") + path + '\n');
+    }
+}
+
+TEST_F(SelfTestRun, PicturesTheSelfTestDecodesAreNotCleanedUp)
+{
+    // The photo and the icon picture lie in the skin directory under names the clean-up removes.
+    const QString dir = out() + QStringLiteral("/P");
+    const QString picture = Fixtures::writePicture(dir + QStringLiteral("/myphoto.png"));
+    const QString iconSource = Fixtures::writePicture(dir + QStringLiteral("/knob.png"), {8, 6});
+    const QString stale = Fixtures::writePicture(dir + QStringLiteral("/stale.png"), {8, 6});
+    Fixtures::writeIconTemplate(m_home.home() + QStringLiteral("/Lumeshade/skins/default/good.bin"),
+                                8, 6, 4, 32);
+    const QByteArray pictureBytes = Fixtures::readFile(picture);
+    const QByteArray iconBytes = Fixtures::readFile(iconSource);
+
+    const Outcome result = selfTest({picture, "P", out(), "--icon", "good.bin=" + iconSource});
+
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(Fixtures::readFile(picture), pictureBytes);
+    EXPECT_EQ(Fixtures::readFile(iconSource), iconBytes);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/good.bin")));
+}
+
 } // namespace

@@ -603,6 +603,19 @@ TEST_F(ExporterTest, SkinDirectoryThatIsALinkIsWrittenThroughTheLink)
     EXPECT_EQ(readFile(elsewhere + "/notes.txt"), "mine");
     EXPECT_TRUE(QFileInfo::exists(elsewhere + "/regions.txt"));
     EXPECT_TRUE(QFileInfo::exists(elsewhere + "/topbar.png"));
+
+    // A link back to the export root, or to a folder holding it, is no skin directory.
+    writeTestFile(root() + "/keep.png", "root");
+    const QMap<QString, QByteArray> before = snapshot(m_home.root());
+    const std::pair<QString, QString> links[] = {{"root", root()}, {"above", m_home.root()}};
+    for (const auto &[name, target] : links) {
+        ASSERT_TRUE(QFile::link(target, skinDir(name)));
+        r.skinName = name;
+        expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other,
+                          QStringLiteral("皮肤目录不在导出文件夹之内，请换一个皮肤名称："));
+        QFile::remove(skinDir(name));
+    }
+    EXPECT_EQ(snapshot(m_home.root()), before);
 }
 
 TEST_F(ExporterTest, IconTemplateFolderIsRefused)

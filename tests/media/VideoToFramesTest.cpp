@@ -115,15 +115,16 @@ protected:
     static void SetUpTestSuite() { s_clips = std::make_unique<Clips>(); }
     static void TearDownTestSuite() { s_clips.reset(); }
 
-    // 2 s at 30 frames per second, 128 × 32: a bright bar two pixels wide stands at column
-    // 2 × (frame number), so each extracted JPEG tells which source frame it came from.
-    static QString barClip()
+    // 2 s at 30 frames per second (or as given), 128 × 32: a bright bar two pixels wide stands
+    // at column 2 × (frame number), so each extracted JPEG tells which source frame it came from.
+    static QString barClip(int rate = 30, const QString &seconds = QStringLiteral("2"))
     {
         return s_clips->get(
-            QStringLiteral("bar.mp4"),
-            lavfi(QStringLiteral("nullsrc=s=128x32:r=30,"
-                                 "geq=lum='if(eq(trunc(X/2),N),235,16)':cb=128:cr=128"),
-                  {QStringLiteral("-t"), QStringLiteral("2")}));
+            QStringLiteral("bar%1x%2.mp4").arg(rate).arg(seconds),
+            lavfi(QStringLiteral("nullsrc=s=128x32:r=%1,"
+                                 "geq=lum='if(eq(trunc(X/2),N),235,16)':cb=128:cr=128")
+                      .arg(rate),
+                  {QStringLiteral("-t"), seconds}));
     }
     static QString testClip(const QString &name, const QString &size, int rate,
                             const QString &seconds)
@@ -196,15 +197,26 @@ TEST_F(VideoToFramesTest, AVeryShortClipGivesOneFrame)
     EXPECT_EQ(readText(fpsFile()), QStringLiteral("16.667\n"));
 }
 
-TEST_F(VideoToFramesTest, TimesWithoutANearbyFrameLeaveGapsInTheNumbering)
+TEST_F(VideoToFramesTest, LowFrameRateClipsGiveTheFrameOnScreenAtEveryTime)
 {
-    // Frames every 0.2 s sampled every 0.1 s: the odd times are 0.1 s from any frame.
-    const QString clip =
-        testClip(QStringLiteral("slow.mp4"), QStringLiteral("64x48"), 5, QStringLiteral("2"));
-    ASSERT_FALSE(clip.isEmpty());
-    EXPECT_EQ(VideoToFrames::convert(clip, framesDir()), 10);
-    EXPECT_EQ(frameNames(framesDir()), numbered({1, 3, 5, 7, 9, 11, 13, 15, 17, 19}));
-    EXPECT_EQ(readText(fpsFile()), QStringLiteral("10.000\n"));
+    // Sampled every 0.1 s, most times lie far from any frame; each takes the frame shown then.
+    struct Case
+    {
+        int rate;
+        const char *seconds;
+        int count;
+    };
+    for (const Case &c : {Case{5, "2", 20}, Case{1, "3", 30}}) {
+        const QString clip = barClip(c.rate, QString::fromLatin1(c.seconds));
+        ASSERT_FALSE(clip.isEmpty());
+        EXPECT_EQ(VideoToFrames::convert(clip, framesDir()), c.count) << c.rate;
+        EXPECT_EQ(frameNames(framesDir()).size(), c.count) << c.rate;
+        EXPECT_EQ(readText(fpsFile()), QStringLiteral("10.000\n")) << c.rate;
+        for (int i = 0; i < c.count; ++i) {
+            EXPECT_EQ(barColumn(frame(i + 1)) / 2, i * c.rate / 10)
+                << c.rate << " fps, frame " << i + 1;
+        }
+    }
 }
 
 TEST_F(VideoToFramesTest, FramesFitWithinMaxSideWithoutEnlarging)
@@ -277,6 +289,14 @@ TEST_F(VideoToFramesTest, UnreadableInputsThrowTheirCode)
     file.close();
     ASSERT_FALSE(tooShort.isEmpty());
     ASSERT_FALSE(audioOnly.isEmpty());
+    // The start of a real clip, cut before its index ("moov atom not found").
+    const QString cut = s_clips->dir() + QStringLiteral("/cut.mp4");
+    QFile whole(barClip());
+    QFile part(cut);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(whole.read(whole.size() / 2));
+    part.close();
 
     struct Case
     {
@@ -288,9 +308,12 @@ TEST_F(VideoToFramesTest, UnreadableInputsThrowTheirCode)
         {"0.04 s", tooShort, 1},
         {"not a video", text, 1},
         {"missing", s_clips->dir() + QStringLiteral("/missing.mp4"), 1},
+        {"cut short", cut, 1},
         {"no video stream", audioOnly, 2},
     };
     for (const Case &c : cases) {
+        // FFmpeg's own complaints stay off standard error.
+        testing::internal::CaptureStderr();
         try {
             VideoToFrames::convert(c.path, framesDir());
             ADD_FAILURE() << c.label << ": no error";
@@ -301,6 +324,7 @@ TEST_F(VideoToFramesTest, UnreadableInputsThrowTheirCode)
                                   : QStringLiteral("视频抽帧失败"))
                 << c.label;
         }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string()) << c.label;
         EXPECT_TRUE(frameNames(framesDir()).isEmpty()) << c.label;
     }
 }

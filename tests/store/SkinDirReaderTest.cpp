@@ -52,6 +52,9 @@ TEST_F(SkinDirReaderTest, NoRegionsFileMeansNoDesign)
     writePng("background.png", Qt::red);
     EXPECT_FALSE(SkinDirReader::read(m_dir.path()).has_value());
     EXPECT_FALSE(SkinDirReader::read(m_dir.filePath("missing")).has_value());
+    // A folder of that name is no regions.txt.
+    QDir(m_dir.path()).mkdir(QStringLiteral("regions.txt"));
+    EXPECT_FALSE(SkinDirReader::read(m_dir.path()).has_value());
 }
 
 TEST_F(SkinDirReaderTest, CommentsOnlyGiveTheFallbackDesign)

@@ -180,7 +180,8 @@ TEST_F(ExportFlowTest, ReportFollowsTheOutcomeAndTheCompletion)
                 << "the current slot is saved";
         } else {
             EXPECT_EQ(report.studio.alert, Alert({"导出失败", "写入失败：regions.txt"}));
-            EXPECT_FALSE(report.studio.status);
+            // The line no longer claims the export is running.
+            EXPECT_EQ(report.studio.status, QStringLiteral("导出失败"));
             EXPECT_FALSE(SkinSlots::defaultSkinName());
             EXPECT_FALSE(Preferences::contains(SkinSlots::keyActiveSlot));
             EXPECT_FALSE(QFileInfo::exists(SkinSlots::projectPath(3)));
@@ -195,12 +196,12 @@ TEST_F(ExportFlowTest, ProjectFilesSaveAndOpenOrSayWhyNot)
     design.addRegion();
     design.bgOpacityChanged(0.6);
     const QString path = m_home.path("out/带走.skinproj");
-    StudioResult result = ExportFlow::saveProject(design, path);
+    StudioResult result = design.saveProject(path);
     EXPECT_EQ(result.status, "工程已保存：" + path);
     EXPECT_FALSE(result.alert);
 
     StudioDesign other;
-    result = ExportFlow::openProject(other, path);
+    result = other.openProject(path);
     EXPECT_EQ(result.status, "已打开工程：" + path);
     EXPECT_EQ(result.refresh, Refresh::Full);
     EXPECT_EQ(other.snapshotProject(), design.snapshotProject());
@@ -209,7 +210,7 @@ TEST_F(ExportFlowTest, ProjectFilesSaveAndOpenOrSayWhyNot)
     ProjectFile withPhoto = design.snapshotProject();
     withPhoto.photoPath = m_home.path("gone.jpg");
     writeTestFile(path, withPhoto.encode());
-    result = ExportFlow::openProject(other, path);
+    result = other.openProject(path);
     ASSERT_TRUE(result.alert);
     EXPECT_EQ(result.alert->title, QStringLiteral("照片找不到"));
     EXPECT_EQ(result.status, "已打开工程：" + path);
@@ -217,7 +218,7 @@ TEST_F(ExportFlowTest, ProjectFilesSaveAndOpenOrSayWhyNot)
     const ProjectFile before = other.snapshotProject();
     for (const QString &bad :
          {writeTestFile(m_home.path("bad.skinproj"), "{ nope"), m_home.path("missing.skinproj")}) {
-        result = ExportFlow::openProject(other, bad);
+        result = other.openProject(bad);
         ASSERT_TRUE(result.alert) << bad.toStdString();
         EXPECT_EQ(result.alert->title, QStringLiteral("打开工程失败"));
         EXPECT_FALSE(result.alert->message.isEmpty());
@@ -226,7 +227,7 @@ TEST_F(ExportFlowTest, ProjectFilesSaveAndOpenOrSayWhyNot)
     }
 
     writeTestFile(m_home.path("file"), "not a folder");
-    result = ExportFlow::saveProject(design, m_home.path("file") + "/x.skinproj");
+    result = design.saveProject(m_home.path("file") + "/x.skinproj");
     ASSERT_TRUE(result.alert);
     EXPECT_EQ(result.alert->title, QStringLiteral("保存失败"));
     EXPECT_FALSE(result.alert->message.isEmpty());

@@ -272,6 +272,8 @@ TEST_F(EditingTest, LibraryTransformValuesAreClampedWhateverTheControl)
         {12, "0.75", 1.5, 0.25, 0.75}, // beyond the slider's ±0.5
         {10, "abc", 1.5, 0.25, -0.25}, // no number: the value the field showed
         {12, "0.3x", 1.5, 0.25, -0.25},
+        {10, "nan", 1.5, 0.25, -0.25}, // reads as a number, but no value a transform can take
+        {11, "inf", 1.5, 1, -0.25},
         {13, "2", 1.5, 0.25, -0.25}, // no such field
     };
     for (const Case &c : cases) {

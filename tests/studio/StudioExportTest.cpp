@@ -228,3 +228,32 @@ TEST_F(ExportPrepTest, DesignWithoutPhotoExportsOnTheBlackBase)
         << report.status->toStdString();
     EXPECT_TRUE(report.status->endsWith("\n已设为默认皮肤：黑底（下次打开自动选中当前槽位）"));
 }
+
+TEST_F(ExportPrepTest, PicturesDecodedForTheExportAreProtectedFromItsCleanUp)
+{
+    StudioDesign design;
+    design.setSkinName(QStringLiteral("自带"));
+    // Both pictures lie in the skin directory under names the clean-up removes.
+    const QString dir = design.exportRoot() + QStringLiteral("/自带");
+    QDir().mkpath(dir);
+    const QString inDir = dir + QStringLiteral("/myphoto.png");
+    const QString stillInDir = dir + QStringLiteral("/still.png");
+    for (const QString &path : {inDir, stillInDir}) {
+        QImage picture(40, 25, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        ASSERT_TRUE(picture.save(path, "PNG"));
+    }
+    ASSERT_FALSE(design.loadPhoto(inDir).alert);
+    ProjectFile project = design.snapshotProject();
+    project.slotImages = QMap<QString, QString>{{"library", stillInDir}};
+    design.applyProject(project, true);
+
+    const ExportJob job = design.prepareExport();
+    EXPECT_TRUE(job.request.protectedPaths.contains(inDir));
+    EXPECT_TRUE(job.request.protectedPaths.contains(stillInDir));
+    Exporter::exportSkin(job.request);
+
+    EXPECT_TRUE(QFileInfo::exists(inDir));
+    EXPECT_TRUE(QFileInfo::exists(stillInDir));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/bg_library.png")));
+}
