@@ -202,24 +202,9 @@ void applyProject(const ProjectFile &project, Settings &settings)
 QList<SkinRegion> projectRegions(const ProjectFile &project)
 {
     QList<SkinRegion> regions;
+    regions.reserve(project.regions.size());
     for (int i = 0; i < project.regions.size(); ++i) {
-        const ProjectRegion &stored = project.regions[i];
-        SkinRegion region;
-        region.key = SkinRegion::sanitizeKey(stored.name);
-        region.title = SkinRegion::knownTitle(region.key).value_or(region.key);
-        region.color = paletteColor(i);
-        region.x = stored.x;
-        region.y = stored.y;
-        region.w = stored.w;
-        region.h = stored.h;
-        region.opacity = stored.opacity;
-        region.isCircle = stored.isCircle.value_or(false);
-        region.locked = stored.locked.value_or(false);
-        region.imagePath = stored.imagePath;
-        region.imageScale = SkinRegion::clampedImageScale(stored.imageScale.value_or(1.0));
-        region.imageOffsetX = SkinRegion::clampedImageOffset(stored.imageOffsetX.value_or(0.0));
-        region.imageOffsetY = SkinRegion::clampedImageOffset(stored.imageOffsetY.value_or(0.0));
-        regions.append(region);
+        regions.append(project.regions[i].toSkinRegion(i));
     }
     return regions;
 }

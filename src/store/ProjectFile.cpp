@@ -1,5 +1,6 @@
 #include "ProjectFile.h"
 
+#include "model/RegionPalette.h"
 #include "platform/FileOps.h"
 
 #include <QFile>
@@ -347,4 +348,42 @@ ProjectFile ProjectFile::read(const QString &path)
         Internal::fail(QStringLiteral("无法读取工程文件：%1").arg(path));
     }
     return decode(*bytes);
+}
+
+ProjectRegion ProjectRegion::fromSkinRegion(const SkinRegion &region)
+{
+    ProjectRegion stored;
+    stored.name = region.key;
+    stored.x = region.x;
+    stored.y = region.y;
+    stored.w = region.w;
+    stored.h = region.h;
+    stored.opacity = region.opacity;
+    stored.isCircle = region.isCircle;
+    stored.locked = region.locked;
+    stored.imagePath = region.imagePath;
+    stored.imageScale = region.imageScale;
+    stored.imageOffsetX = region.imageOffsetX;
+    stored.imageOffsetY = region.imageOffsetY;
+    return stored;
+}
+
+SkinRegion ProjectRegion::toSkinRegion(int paletteIndex) const
+{
+    SkinRegion region;
+    region.key = SkinRegion::sanitizeKey(name);
+    region.title = SkinRegion::knownTitle(region.key).value_or(region.key);
+    region.color = paletteColor(paletteIndex);
+    region.x = x;
+    region.y = y;
+    region.w = w;
+    region.h = h;
+    region.opacity = opacity;
+    region.isCircle = isCircle.value_or(false);
+    region.locked = locked.value_or(false);
+    region.imagePath = imagePath;
+    region.imageScale = SkinRegion::clampedImageScale(imageScale.value_or(1));
+    region.imageOffsetX = SkinRegion::clampedImageOffset(imageOffsetX.value_or(0));
+    region.imageOffsetY = SkinRegion::clampedImageOffset(imageOffsetY.value_or(0));
+    return region;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/SkinRegion.h"
 #include "platform/OperationError.h"
 
 #include <QByteArray>
@@ -29,6 +30,12 @@ struct ProjectRegion
     std::optional<double> imageScale;
     std::optional<double> imageOffsetX;
     std::optional<double> imageOffsetY;
+
+    // The stored region as it is stored from a design region.
+    static ProjectRegion fromSkinRegion(const SkinRegion &region);
+    // The design region of this entry: the key cleaned, the title rebuilt, the colour of palette
+    // entry paletteIndex, the picture transform clamped, absent flags false.
+    SkinRegion toSkinRegion(int paletteIndex) const;
 
     bool operator==(const ProjectRegion &) const = default;
 };

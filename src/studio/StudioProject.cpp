@@ -15,45 +15,13 @@
 
 namespace Internal {
 
-ProjectRegion projectRegion(const SkinRegion &region)
-{
-    ProjectRegion stored;
-    stored.name = region.key;
-    stored.x = region.x;
-    stored.y = region.y;
-    stored.w = region.w;
-    stored.h = region.h;
-    stored.opacity = region.opacity;
-    stored.isCircle = region.isCircle;
-    stored.locked = region.locked;
-    stored.imagePath = region.imagePath;
-    stored.imageScale = region.imageScale;
-    stored.imageOffsetX = region.imageOffsetX;
-    stored.imageOffsetY = region.imageOffsetY;
-    return stored;
-}
-
 // The region of a document entry; nothing for a "deck" region, which the editor never keeps.
 std::optional<SkinRegion> designRegion(const ProjectRegion &stored, int index)
 {
-    SkinRegion region;
-    region.key = SkinRegion::sanitizeKey(stored.name);
+    SkinRegion region = stored.toSkinRegion(index);
     if (region.key.toLower().contains(QLatin1String("deck"))) {
         return std::nullopt;
     }
-    region.title = SkinRegion::knownTitle(region.key).value_or(region.key);
-    region.color = paletteColor(index);
-    region.x = stored.x;
-    region.y = stored.y;
-    region.w = stored.w;
-    region.h = stored.h;
-    region.opacity = stored.opacity;
-    region.isCircle = stored.isCircle.value_or(false);
-    region.locked = stored.locked.value_or(false);
-    region.imagePath = stored.imagePath;
-    region.imageScale = SkinRegion::clampedImageScale(stored.imageScale.value_or(1));
-    region.imageOffsetX = SkinRegion::clampedImageOffset(stored.imageOffsetX.value_or(0));
-    region.imageOffsetY = SkinRegion::clampedImageOffset(stored.imageOffsetY.value_or(0));
     return region;
 }
 
@@ -77,7 +45,7 @@ ProjectFile StudioDesign::snapshotProject() const
     project.photoPath = m_photoPath.value_or(QString());
     project.backgroundOpacity = m_bgOpacity;
     for (const SkinRegion &region : m_regions) {
-        project.regions.append(Internal::projectRegion(region));
+        project.regions.append(ProjectRegion::fromSkinRegion(region));
     }
     project.fontColor = SkinFontColor::hex(m_fontColor);
     project.exportDir = m_exportRoot;

@@ -587,13 +587,13 @@ QWidget *MainWindow::makeRegionPane()
         {QStringLiteral("垂直偏移"), -0.5, 0.5, 0, StudioDesign::tagLibraryOffsetY},
     };
     for (int i = 0; i < rows.size(); ++i) {
-        const TransformRow &spec = rows.at(i);
-        QLabel *title = Internal::label(spec.title, Theme::font(12), Theme::textDim);
+        const TransformRow &row = rows.at(i);
+        QLabel *title = Internal::label(row.title, Theme::font(12), Theme::textDim);
         title->setFixedWidth(76);
-        auto *slider = new DoubleSlider(spec.minimum, spec.maximum, spec.start);
-        slider->setTag(spec.tag);
-        auto *field = new QLineEdit(QString::number(spec.start, 'f', 2));
-        field->setProperty("tag", spec.tag);
+        auto *slider = new DoubleSlider(row.minimum, row.maximum, row.start);
+        slider->setTag(row.tag);
+        auto *field = new QLineEdit(QString::number(row.start, 'f', 2));
+        field->setProperty("tag", row.tag);
         field->setFont(Theme::monospacedDigitFont(11));
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         field->setFixedSize(62, 22);
