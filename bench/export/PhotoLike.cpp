@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-QImage photoLike(int width, int height)
+QImage photoLike(int width, int height, quint32 seed)
 {
     QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
-    QRandomGenerator random(1234);
+    QRandomGenerator random(seed);
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < width; ++x) {

@@ -3,7 +3,6 @@
 #include "export/Raster.h"
 #include "export/RegionArtwork.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -63,12 +62,3 @@ static void BM_ImageLayerRender(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ImageLayerRender)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -2,6 +2,8 @@
 // The clips are made with the ffmpeg command at start-up. Peak memory is reported as a counter:
 // it should not grow with the clip's length.
 
+#include "ClipVsFfmpeg.h"
+
 #include "media/VideoToFrames.h"
 
 #include <QCoreApplication>
@@ -76,6 +78,11 @@ BENCHMARK(previewFrame)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A child run of one conversion for its peak memory (see BM_Convert60sClipPeakMemory).
+    const int child = runPeakConvertChild(QCoreApplication::arguments());
+    if (child >= 0) {
+        return child;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

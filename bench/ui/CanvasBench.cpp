@@ -1,22 +1,29 @@
 // Repaint cost of the editor canvas and the preview at device pixel ratio 2 (QT_SCALE_FACTOR=2 on
 // the offscreen platform), in a shown 1440 × 900 window with 24 regions that each have their own
 // picture. Repaints go through the window's backing store as on screen: a full repaint paints
-// the whole view, a drag step paints what the move made dirty. Run by hand: bench_ui.
+// the whole view, a drag step paints what the move made dirty. The zoomed cases use a 2400 × 1500
+// window at zoom 4, with the two placeholder regions (argument 0) or the 24 picture regions
+// (argument 1), and report the peak resident memory of the case (VmHWM, reset when the case
+// starts where the kernel allows it). Run by hand: bench_ui.
+#include "export/RegionArtwork.h"
 #include "model/RegionPalette.h"
 #include "ui/views/CanvasView.h"
 #include "ui/views/PreviewView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -73,9 +80,9 @@ Scene &scene()
 }
 
 // Shows the view and paints its first frame (the photo and the region layers are rendered).
-bool showAndPaint(QWidget &widget, benchmark::State &state)
+bool showAndPaint(QWidget &widget, benchmark::State &state, const QSize &size = viewSize)
 {
-    widget.resize(viewSize);
+    widget.resize(size);
     widget.show();
     QElapsedTimer waited;
     waited.start();
@@ -199,6 +206,138 @@ void BM_CanvasPanStep(benchmark::State &state)
     sendMouse(*canvas, QEvent::MouseButtonRelease, canvas->lastPoint());
 }
 
+// A field of /proc/self/status in MiB ("VmHWM" is the peak resident size), if it can be read.
+std::optional<double> statusMiB(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':')) {
+            const QList<QByteArray> parts = line.mid(field.size() + 1).simplified().split(' ');
+            bool ok = false;
+            const double kib = parts.value(0).toDouble(&ok);
+            return ok ? std::optional<double>(kib / 1024) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Starts the peak resident size afresh at the current size (Linux 4.0 and later).
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
+// The peak resident size of the case, what it started from, and what the canvas and the layer
+// cache hold at its end.
+void reportMemory(benchmark::State &state, double startMiB, const CanvasView &canvas)
+{
+    if (const std::optional<double> peak = statusMiB("VmHWM")) {
+        state.counters["VmHWM_MiB"] = *peak;
+    }
+    state.counters["start_MiB"] = startMiB;
+    state.counters["canvas_MiB"] = double(canvas.cachedPictureBytes()) / (1 << 20);
+    state.counters["layers_MiB"] = double(RegionArtwork::layerCacheBytes()) / (1 << 20);
+}
+
+const QSize zoomedViewSize(2400, 1500);
+
+std::unique_ptr<CanvasView> makeZoomedCanvas(benchmark::State &state)
+{
+    auto canvas = std::make_unique<CanvasView>();
+    if (state.range(0) == 1) {
+        canvas->setRegions(scene().regions);
+    }
+    canvas->setSelectedIndex(0);
+    canvas->setPhoto(scene().photo);
+    return canvas;
+}
+
+void sendWheel(QWidget &widget, const QPointF &point, int angleDeltaY)
+{
+    QWheelEvent event(point, widget.mapToGlobal(point), QPoint(), QPoint(0, angleDeltaY),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+// From the fitted canvas to zoom 4 in one step, painted: everything is drawn at the new size.
+void BM_CanvasZoomedFirstPaint(benchmark::State &state)
+{
+    RegionArtwork::clearCachesForTesting();
+    resetPeakMemory();
+    const double startMiB = statusMiB("VmRSS").value_or(0);
+    const auto canvas = makeZoomedCanvas(state);
+    if (!showAndPaint(*canvas, state, zoomedViewSize)) {
+        return;
+    }
+    const QPointF anchor = canvas->rect(canvas->regions()[0]).center();
+    for (auto _ : state) {
+        state.PauseTiming();
+        canvas->fitToWindow();
+        paintPending();
+        state.ResumeTiming();
+        canvas->setZoom(CanvasView::zoomMax, anchor);
+        paintPending();
+    }
+    reportMemory(state, startMiB, *canvas);
+}
+
+// One wheel notch out and back in at zoom 4, each painted.
+void BM_CanvasZoomedWheelStep(benchmark::State &state)
+{
+    RegionArtwork::clearCachesForTesting();
+    resetPeakMemory();
+    const double startMiB = statusMiB("VmRSS").value_or(0);
+    const auto canvas = makeZoomedCanvas(state);
+    if (!showAndPaint(*canvas, state, zoomedViewSize)) {
+        return;
+    }
+    const QPointF anchor = canvas->rect(canvas->regions()[0]).center();
+    canvas->setZoom(CanvasView::zoomMax, anchor);
+    paintPending();
+    const PaintCounter *paints = new PaintCounter(canvas.get());
+    int step = 0;
+    for (auto _ : state) {
+        sendWheel(*canvas, anchor, (step++ % 2 == 0) ? -120 : 120);
+        paintPending();
+    }
+    if (paints->count < step) {
+        state.SkipWithError("a wheel step did not paint");
+    }
+    reportMemory(state, startMiB, *canvas);
+}
+
+// Dragging the last region at zoom 4 (the placeholder library region is larger than the view).
+void BM_CanvasZoomedDragStep(benchmark::State &state)
+{
+    RegionArtwork::clearCachesForTesting();
+    resetPeakMemory();
+    const double startMiB = statusMiB("VmRSS").value_or(0);
+    const auto canvas = makeZoomedCanvas(state);
+    if (!showAndPaint(*canvas, state, zoomedViewSize)) {
+        return;
+    }
+    const int last = int(canvas->regions().size()) - 1;
+    canvas->setZoom(CanvasView::zoomMax, canvas->rect(canvas->regions()[last]).center());
+    paintPending();
+    sendMouse(*canvas, QEvent::MouseButtonPress, canvas->rect(canvas->regions()[last]).center());
+    paintPending();
+    int step = 0;
+    for (auto _ : state) {
+        // Diagonally back and forth; a full-width region still moves vertically.
+        const double d = (step++ % 20 < 10) ? 3 : -3;
+        sendMouse(*canvas, QEvent::MouseMove, canvas->lastPoint() + QPointF(d, d));
+        paintPending();
+    }
+    sendMouse(*canvas, QEvent::MouseButtonRelease, canvas->lastPoint());
+    reportMemory(state, startMiB, *canvas);
+}
+
 std::unique_ptr<PreviewView> makePreview(PreviewSnapshot &snapshot)
 {
     auto preview = std::make_unique<PreviewView>();
@@ -248,6 +387,9 @@ void BM_PreviewDragStep(benchmark::State &state)
 BENCHMARK(BM_CanvasFullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_CanvasDragStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_CanvasPanStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CanvasZoomedFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_CanvasZoomedWheelStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(BM_CanvasZoomedDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_PreviewFullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_PreviewDragStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 

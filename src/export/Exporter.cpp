@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -234,6 +235,58 @@ void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media,
                 QStringLiteral("」的单独图片位于 bg_library_frames "
                                "文件夹里，导出会替换该文件夹，请先把它移到别处：") +
                 *region.imagePath);
+        }
+    }
+}
+
+// Makes sure every region picture is readable, and in the picture cache, before any file of
+// the directory changes; a region whose path is present has a picture, even when the path is
+// empty. The pictures not yet cached are decoded in parallel, each path once, yet the outcome is
+// that of checking the regions one after another: the first region in order whose picture
+// cannot be read throws, and only the pictures of the regions before it enter the cache.
+void checkRegionPictures(const QList<SkinRegion> &regions)
+{
+    struct Decode
+    {
+        QString path;
+        QImage picture;
+    };
+    std::vector<Decode> decodes;
+    QHash<QString, qsizetype> decodeOf;
+    for (const SkinRegion &region : regions) {
+        if (!region.imagePath) {
+            continue;
+        }
+        const QString &path = *region.imagePath;
+        if (path.isEmpty() || decodeOf.contains(path) || RegionArtwork::isCached(path)) {
+            continue;
+        }
+        decodeOf.insert(path, qsizetype(decodes.size()));
+        decodes.push_back({path, QImage()});
+    }
+    QtConcurrent::blockingMap(decodes, [](Decode &decode) {
+        if (QFileInfo::exists(decode.path)) {
+            decode.picture = loadCGImage(decode.path);
+        }
+    });
+    for (const SkinRegion &region : regions) {
+        if (!region.imagePath) {
+            continue;
+        }
+        const QString &path = *region.imagePath;
+        const auto decode = decodeOf.constFind(path);
+        if (decode == decodeOf.cend()) {
+            if (path.isEmpty()) {
+                throw ExportError::regionImage(region.key, path);
+            }
+            continue; // cached before the check
+        }
+        const QImage &picture = decodes[size_t(*decode)].picture;
+        if (picture.isNull()) {
+            throw ExportError::regionImage(region.key, path);
+        }
+        if (!RegionArtwork::isCached(path)) {
+            RegionArtwork::cacheImage(path, picture);
         }
     }
 }
@@ -466,13 +519,8 @@ ExportResult exportSkin(const ExportRequest &request)
         regions = regions.first(engineMaxRegions);
     }
 
-    // Region pictures must all be readable before any file of the directory changes. A region
-    // whose path is present has a picture, even when the path is empty.
-    for (const SkinRegion &region : std::as_const(regions)) {
-        if (region.imagePath && RegionArtwork::image(*region.imagePath).isNull()) {
-            throw ExportError::regionImage(region.key, *region.imagePath);
-        }
-    }
+    // Region pictures must all be readable before any file of the directory changes.
+    checkRegionPictures(regions);
     const InputGuard guard(request);
     const QString frames = join(dir, SkinDirFormat::libraryFramesDir);
     const LibraryMedia media = libraryMedia(request);

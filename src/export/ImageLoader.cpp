@@ -10,8 +10,21 @@
 #include <QTransform>
 #include <QtEndian>
 
+#include <libdeflate.h>
+
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <vector>
+
+#include <jpeglib.h>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 
 namespace Exporter {
 namespace Internal {
@@ -209,6 +222,490 @@ QImage transformed(QImage picture, QImageIOHandler::Transformations transformati
     return picture;
 }
 
+// ---- Memory for large pictures.
+//
+// Touching fresh memory costs a page fault per 4 KB page, which on a virtual machine is a large
+// part of decoding a photo (about 1 ms per MB). Pictures and scratch buffers of 2 MB and more get
+// memory of their own that the kernel may map in 2 MB pages (transparent huge pages).
+
+constexpr qsizetype hugePageBytes = qsizetype(2) << 20;
+
+// A block of zero-filled memory, released with the object.
+class Block
+{
+public:
+    explicit Block(qsizetype bytes)
+    {
+        if (bytes <= 0) {
+            return;
+        }
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+        if (bytes >= hugePageBytes) {
+            const size_t length = size_t((bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes);
+            const size_t mapped = length + size_t(hugePageBytes);
+            void *memory =
+                mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory != MAP_FAILED) {
+                // Aligned to a huge page; the slack before and after is given back.
+                auto *base = static_cast<uchar *>(memory);
+                auto *aligned = reinterpret_cast<uchar *>(
+                    (reinterpret_cast<quintptr>(base) + quintptr(hugePageBytes) - 1) &
+                    ~quintptr(hugePageBytes - 1));
+                if (aligned > base) {
+                    munmap(base, size_t(aligned - base));
+                }
+                const size_t tail = mapped - size_t(aligned - base) - length;
+                if (tail > 0) {
+                    munmap(aligned + length, tail);
+                }
+                madvise(aligned, length, MADV_HUGEPAGE);
+                m_data = aligned;
+                m_length = length;
+                m_mapped = true;
+                return;
+            }
+        }
+#endif
+        m_data = static_cast<uchar *>(std::calloc(size_t(bytes), 1));
+        m_length = m_data ? size_t(bytes) : 0;
+    }
+
+    ~Block()
+    {
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+        if (m_mapped) {
+            munmap(m_data, m_length);
+            return;
+        }
+#endif
+        std::free(m_data);
+    }
+
+    Block(const Block &) = delete;
+    Block &operator=(const Block &) = delete;
+
+    uchar *data() const { return m_data; }
+    bool isNull() const { return m_data == nullptr; }
+
+private:
+    uchar *m_data = nullptr;
+    size_t m_length = 0;
+    bool m_mapped = false;
+};
+
+// A new width × height picture in the loader's format; its pixels are not initialised. Null when
+// the memory cannot be had.
+QImage newPicture(int width, int height)
+{
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const qsizetype bytes = bytesPerLine * height;
+    if (width <= 0 || height <= 0 || bytes < hugePageBytes) {
+        return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    }
+    auto *block = new Block(bytes);
+    if (block->isNull()) {
+        delete block;
+        return QImage();
+    }
+    return QImage(
+        block->data(), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+        [](void *info) { delete static_cast<Block *>(info); }, block);
+}
+
+// ---- Placing decoded rows into the upright picture.
+
+// Copies `count` consecutive rows of the stored picture (32-bit pixels, starting at stored row
+// y0) into the upright picture, turned as Qt's readers turn a picture: mirrored and flipped first,
+// then a quarter turn clockwise.
+class RowPlacer
+{
+public:
+    RowPlacer(QImage &upright, int storedWidth, int storedHeight,
+              QImageIOHandler::Transformations transformation)
+        : m_bits(upright.bits())
+        , m_bytesPerLine(upright.bytesPerLine())
+        , m_width(storedWidth)
+        , m_height(storedHeight)
+        , m_mirror(transformation.testFlag(QImageIOHandler::TransformationMirror))
+        , m_flip(transformation.testFlag(QImageIOHandler::TransformationFlip))
+        , m_rotate(transformation.testFlag(QImageIOHandler::TransformationRotate90))
+    {}
+
+    // True when the stored rows can be decoded straight into the upright picture.
+    bool isIdentity() const { return !m_mirror && !m_flip && !m_rotate; }
+    uchar *row(int y) const { return m_bits + qsizetype(y) * m_bytesPerLine; }
+
+    void place(const uchar *rows, qsizetype rowBytes, int y0, int count) const
+    {
+        if (!m_rotate) {
+            for (int r = 0; r < count; ++r) {
+                const auto *from = reinterpret_cast<const quint32 *>(rows + r * rowBytes);
+                const int y = m_flip ? m_height - 1 - (y0 + r) : y0 + r;
+                auto *to = reinterpret_cast<quint32 *>(row(y));
+                if (m_mirror) {
+                    for (int x = 0; x < m_width; ++x) {
+                        to[m_width - 1 - x] = from[x];
+                    }
+                } else {
+                    std::memcpy(to, from, size_t(m_width) * 4);
+                }
+            }
+            return;
+        }
+        // Stored row y becomes upright column height − 1 − y (after the flip); stored column x
+        // becomes upright row x (after the mirror). Each upright row receives `count` adjacent
+        // pixels, so the writes stay local.
+        for (int x = 0; x < m_width; ++x) {
+            auto *to = reinterpret_cast<quint32 *>(row(m_mirror ? m_width - 1 - x : x));
+            for (int r = 0; r < count; ++r) {
+                const int y = m_flip ? m_height - 1 - (y0 + r) : y0 + r;
+                to[m_height - 1 - y] =
+                    reinterpret_cast<const quint32 *>(rows + r * rowBytes)[x];
+            }
+        }
+    }
+
+private:
+    uchar *m_bits;
+    qsizetype m_bytesPerLine;
+    int m_width;
+    int m_height;
+    bool m_mirror;
+    bool m_flip;
+    bool m_rotate;
+};
+
+// The size of the upright picture.
+QSize uprightSize(int storedWidth, int storedHeight,
+                  QImageIOHandler::Transformations transformation)
+{
+    return transformation.testFlag(QImageIOHandler::TransformationRotate90)
+               ? QSize(storedHeight, storedWidth)
+               : QSize(storedWidth, storedHeight);
+}
+
+// Rows decoded at a time before they are placed; 16 keeps a quarter turn's writes in whole cache
+// lines.
+constexpr int rowBatch = 16;
+
+// ---- JPEG through libjpeg-turbo, straight into the final format.
+//
+// Qt decodes a colour JPEG to 24-bit rows, widens them to 32 bits and turns the picture in a
+// separate pass. Here libjpeg writes 32-bit pixels itself and the rows are placed upright as
+// they arrive. The pixels are the same: the same library with the same settings (accurate
+// integer DCT, smooth upsampling) decodes them.
+
+#if defined(JCS_EXTENSIONS)
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr) {}
+
+// Decodes into *upright, which the caller owns (so nothing with a destructor lives in the frame
+// that longjmp leaves). False for anything but a 3-component colour JPEG, or on any error.
+bool decodeJpegInto(const uchar *data, qsizetype size,
+                    QImageIOHandler::Transformations transformation, QImage *upright,
+                    std::vector<uchar> *batch)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.output_message = jpegQuiet;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.num_components != 3 ||
+        (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // 0xAARRGGBB in native byte order: ARGB32, opaque, so already premultiplied.
+    info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA
+                                                                          : JCS_EXT_ARGB;
+    jpeg_start_decompress(&info);
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    if (info.output_components != 4 || !fitsMemoryBound(QSize(width, height))) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    const QSize size = uprightSize(width, height, transformation);
+    *upright = newPicture(size.width(), size.height());
+    if (upright->isNull()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    const RowPlacer placer(*upright, width, height, transformation);
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    if (!placer.isIdentity()) {
+        batch->resize(size_t(rowBytes) * rowBatch);
+    }
+    while (info.output_scanline < info.output_height) {
+        const int y0 = int(info.output_scanline);
+        const int count = std::min(rowBatch, height - y0);
+        JSAMPROW rows[rowBatch];
+        for (int r = 0; r < count; ++r) {
+            rows[r] = placer.isIdentity() ? placer.row(y0 + r) : batch->data() + r * rowBytes;
+        }
+        int done = 0;
+        while (done < count) {
+            const JDIMENSION read =
+                jpeg_read_scanlines(&info, rows + done, JDIMENSION(count - done));
+            if (read == 0) {
+                break;
+            }
+            done += int(read);
+        }
+        if (done == 0) {
+            break; // libjpeg made up the missing rows of a truncated file; nothing more comes
+        }
+        if (!placer.isIdentity()) {
+            placer.place(batch->data(), rowBytes, y0, done);
+        }
+    }
+    jpeg_abort_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+#endif
+
+QImage decodeJpeg(const uchar *data, qsizetype size,
+                  QImageIOHandler::Transformations transformation)
+{
+#if defined(JCS_EXTENSIONS)
+    QImage upright;
+    std::vector<uchar> batch;
+    if (decodeJpegInto(data, size, transformation, &upright, &batch)) {
+        return upright;
+    }
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+    Q_UNUSED(transformation);
+#endif
+    return QImage();
+}
+
+// ---- PNG of 8-bit RGB or RGBA through libdeflate.
+//
+// Qt inflates with zlib, which takes most of a large PNG's decoding time; libdeflate inflates
+// the whole image at once several times faster. Only the plain case is handled here: 8 bits per
+// channel, truecolour with or without alpha, not interlaced, no transparent colour key, every
+// chunk's checksum right and the image data exactly complete. Anything else goes to Qt.
+
+struct DecompressorDeleter
+{
+    void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+};
+
+quint32 pngCrc(const uchar *typeAndData, qsizetype length)
+{
+    return quint32(libdeflate_crc32(0, typeAndData, size_t(length)));
+}
+
+inline uchar paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) {
+        return uchar(a);
+    }
+    return uchar(pb <= pc ? b : c);
+}
+
+// Reverses the row filter in place; prior is the previous unfiltered row (null for the first).
+bool unfilter(int filter, uchar *row, const uchar *prior, qsizetype length, int bpp)
+{
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (qsizetype i = bpp; i < length; ++i) {
+            row[i] = uchar(row[i] + row[i - bpp]);
+        }
+        return true;
+    case 2:
+        if (prior) {
+            for (qsizetype i = 0; i < length; ++i) {
+                row[i] = uchar(row[i] + prior[i]);
+            }
+        }
+        return true;
+    case 3:
+        for (qsizetype i = 0; i < length; ++i) {
+            const int left = i >= bpp ? row[i - bpp] : 0;
+            const int up = prior ? prior[i] : 0;
+            row[i] = uchar(row[i] + ((left + up) >> 1));
+        }
+        return true;
+    case 4:
+        if (!prior) {
+            for (qsizetype i = bpp; i < length; ++i) {
+                row[i] = uchar(row[i] + row[i - bpp]);
+            }
+            return true;
+        }
+        for (qsizetype i = 0; i < bpp; ++i) {
+            row[i] = uchar(row[i] + prior[i]);
+        }
+        for (qsizetype i = bpp; i < length; ++i) {
+            row[i] = uchar(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+QImage decodePng(const uchar *data, qsizetype size,
+                 QImageIOHandler::Transformations transformation)
+{
+    static const uchar signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 + 25 || std::memcmp(data, signature, 8) != 0) {
+        return QImage();
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    std::vector<std::pair<const uchar *, qsizetype>> idat;
+    qsizetype compressed = 0;
+    bool ended = false;
+    for (qsizetype at = 8; at + 12 <= size && !ended;) {
+        const qsizetype length = qFromBigEndian<quint32>(data + at);
+        if (length > size - at - 12) {
+            return QImage();
+        }
+        const uchar *type = data + at + 4;
+        const uchar *body = type + 4;
+        const bool critical = !(type[0] & 0x20);
+        const bool first = at == 8;
+        if (std::memcmp(type, "IHDR", 4) == 0) {
+            if (!first || length != 13 || pngCrc(type, length + 4) != qFromBigEndian<quint32>(body + length)) {
+                return QImage();
+            }
+            const quint32 w = qFromBigEndian<quint32>(body);
+            const quint32 h = qFromBigEndian<quint32>(body + 4);
+            // 8 bits, truecolour (2) or truecolour with alpha (6), standard methods, no interlace.
+            if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff || body[8] != 8 ||
+                (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
+                body[12] != 0 || !fitsMemoryBound(QSize(int(w), int(h)))) {
+                return QImage();
+            }
+            width = int(w);
+            height = int(h);
+            channels = body[9] == 6 ? 4 : 3;
+        } else if (first) {
+            return QImage();
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (pngCrc(type, length + 4) != qFromBigEndian<quint32>(body + length)) {
+                return QImage();
+            }
+            idat.emplace_back(body, length);
+            compressed += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+        } else if (std::memcmp(type, "tRNS", 4) == 0 ||
+                   (critical && std::memcmp(type, "PLTE", 4) != 0)) {
+            return QImage(); // a colour key, or a critical chunk this path does not know
+        }
+        at += length + 12;
+    }
+    if (!ended || idat.empty() || channels == 0) {
+        return QImage();
+    }
+
+    // One zlib stream over all IDAT chunks.
+    std::vector<uchar> joined;
+    const uchar *stream = idat.front().first;
+    if (idat.size() > 1) {
+        joined.reserve(size_t(compressed));
+        for (const auto &[chunk, length] : idat) {
+            joined.insert(joined.end(), chunk, chunk + length);
+        }
+        stream = joined.data();
+    }
+    const qsizetype rowBytes = qsizetype(width) * channels;
+    const qsizetype filtered = (rowBytes + 1) * height;
+    Block raw(filtered);
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
+        libdeflate_alloc_decompressor());
+    size_t produced = 0;
+    if (raw.isNull() || !inflater ||
+        libdeflate_zlib_decompress(inflater.get(), stream, size_t(compressed), raw.data(),
+                                   size_t(filtered), &produced) != LIBDEFLATE_SUCCESS ||
+        qsizetype(produced) != filtered) {
+        return QImage();
+    }
+    joined = {};
+
+    const QSize upright = uprightSize(width, height, transformation);
+    QImage picture = newPicture(upright.width(), upright.height());
+    if (picture.isNull()) {
+        return QImage();
+    }
+    const RowPlacer placer(picture, width, height, transformation);
+    std::vector<uchar> converted(placer.isIdentity() ? 0 : size_t(width) * 4);
+    const uchar *prior = nullptr;
+    for (int y = 0; y < height; ++y) {
+        uchar *line = raw.data() + y * (rowBytes + 1);
+        uchar *row = line + 1;
+        if (!unfilter(line[0], row, prior, rowBytes, channels)) {
+            return QImage();
+        }
+        prior = row;
+        auto *to = reinterpret_cast<QRgb *>(placer.isIdentity() ? placer.row(y)
+                                                                : converted.data());
+        if (channels == 3) {
+            for (int x = 0; x < width; ++x) {
+                const uchar *p = row + x * 3;
+                to[x] = qRgb(p[0], p[1], p[2]);
+            }
+        } else {
+            for (int x = 0; x < width; ++x) {
+                const uchar *p = row + x * 4;
+                to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+            }
+        }
+        if (!placer.isIdentity()) {
+            placer.place(converted.data(), 0, y, 1);
+        }
+    }
+    return picture;
+}
+
+// The picture decoded by the paths above, or null when they do not handle the file.
+QImage decodeDirectly(const QString &path, const QByteArray &format,
+                      QImageIOHandler::Transformations transformation)
+{
+    if (format != "jpeg" && format != "png") {
+        return QImage();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0) {
+        return QImage();
+    }
+    const uchar *data = file.map(0, file.size());
+    if (!data) {
+        return QImage();
+    }
+    return format == "jpeg" ? decodeJpeg(data, file.size(), transformation)
+                            : decodePng(data, file.size(), transformation);
+}
+
 QImage readWithQt(const QString &path, bool applyOrientation)
 {
     QImageReader reader(path);
@@ -218,6 +715,17 @@ QImage readWithQt(const QString &path, bool applyOrientation)
     }
     // Asked before reading: once the file has been read the reader no longer names its format.
     const QByteArray format = reader.format();
+    QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
+    if (applyOrientation) {
+        transformation = reader.transformation();
+        if (transformation == QImageIOHandler::TransformationNone) {
+            transformation = chunkTransformation(path, format);
+        }
+    }
+    QImage direct = decodeDirectly(path, format, transformation);
+    if (!direct.isNull()) {
+        return direct;
+    }
     QImage picture = reader.read();
     if (applyOrientation && !picture.isNull() &&
         reader.transformation() == QImageIOHandler::TransformationNone) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace RegionArtwork {
 namespace Internal {
@@ -29,8 +30,10 @@ int rounded(double v)
 class PictureCache
 {
 public:
-    explicit PictureCache(int limit)
+    // A limit or a byte budget of 0 means no bound of that kind.
+    PictureCache(int limit, qsizetype byteBudget)
         : m_limit(limit)
+        , m_byteBudget(byteBudget)
     {}
 
     std::optional<QImage> find(const QString &key) const
@@ -49,14 +52,26 @@ public:
         return m_pictures.contains(key);
     }
 
-    // A full cache is emptied before the insertion; a limit of 0 means no bound.
+    // A cache that is full, by count or by bytes, is emptied before the insertion; a picture
+    // larger than the whole budget is not stored at all.
     void insert(const QString &key, const QImage &picture)
     {
         QMutexLocker locker(&m_mutex);
-        if (m_limit > 0 && m_pictures.size() >= m_limit) {
+        const qsizetype bytes = picture.sizeInBytes();
+        if (m_byteBudget > 0 && bytes > m_byteBudget) {
+            return;
+        }
+        // A later insertion of the same key replaces the earlier one.
+        const qsizetype replaced = m_pictures.value(key).sizeInBytes();
+        if ((m_limit > 0 && m_pictures.size() >= m_limit) ||
+            (m_byteBudget > 0 && m_bytes - replaced + bytes > m_byteBudget)) {
             m_pictures.clear();
+            m_bytes = 0;
+        } else {
+            m_bytes -= replaced;
         }
         m_pictures.insert(key, picture);
+        m_bytes += bytes;
     }
 
     int count() const
@@ -65,29 +80,44 @@ public:
         return int(m_pictures.size());
     }
 
+    qsizetype bytes() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_bytes;
+    }
+
     void clear()
     {
         QMutexLocker locker(&m_mutex);
         m_pictures.clear();
+        m_bytes = 0;
+    }
+
+    qsizetype setByteBudget(qsizetype bytes)
+    {
+        QMutexLocker locker(&m_mutex);
+        return std::exchange(m_byteBudget, bytes);
     }
 
 private:
     mutable QMutex m_mutex;
     QHash<QString, QImage> m_pictures;
+    qsizetype m_bytes = 0;
     const int m_limit;
+    qsizetype m_byteBudget;
 };
 
 // Decoded region pictures by path: never evicted.
 PictureCache &pictureCache()
 {
-    static PictureCache cache(0);
+    static PictureCache cache(0, 0);
     return cache;
 }
 
 // Rendered region layers by layerKey.
 PictureCache &layerCache()
 {
-    static PictureCache cache(layerCacheLimit);
+    static PictureCache cache(layerCacheLimit, layerCacheByteBudget);
     return cache;
 }
 
@@ -221,10 +251,20 @@ int layerCacheCount()
     return Internal::layerCache().count();
 }
 
+qsizetype layerCacheBytes()
+{
+    return Internal::layerCache().bytes();
+}
+
 void clearCachesForTesting()
 {
     Internal::pictureCache().clear();
     Internal::layerCache().clear();
+}
+
+qsizetype setLayerCacheByteBudgetForTesting(qsizetype bytes)
+{
+    return Internal::layerCache().setByteBudget(bytes);
 }
 
 } // namespace RegionArtwork

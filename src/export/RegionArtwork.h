@@ -16,8 +16,11 @@
 // and the export worker at the same time.
 namespace RegionArtwork {
 
-// The most layers the layer cache holds before it is emptied.
+// The layer cache is emptied before an insertion that finds this many layers in it, or whose
+// layer would take its pixels beyond the byte budget. A layer larger than the whole budget is
+// handed out without being cached.
 inline constexpr int layerCacheLimit = 32;
+inline constexpr qsizetype layerCacheByteBudget = qsizetype(256) << 20;
 
 // The region's rectangle in canvas pixels: never empty, never outside the canvas.
 QRect pixelRect(const SkinRegion &region, int canvasW, int canvasH);
@@ -47,8 +50,11 @@ QString layerKey(const SkinRegion &region, int pixelW, int pixelH);
 QImage tile(const SkinRegion &region, const QImage &canvas, int canvasW, int canvasH,
             double maxSide = std::numeric_limits<double>::max());
 
-// Test hooks: the number of cached layers, and emptying both caches.
+// Test hooks: the number of cached layers and the bytes of their pixels, emptying both caches,
+// and another byte budget for the layer cache (returning the one it replaces).
 int layerCacheCount();
+qsizetype layerCacheBytes();
 void clearCachesForTesting();
+qsizetype setLayerCacheByteBudgetForTesting(qsizetype bytes);
 
 } // namespace RegionArtwork

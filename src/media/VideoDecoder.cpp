@@ -82,6 +82,9 @@ int clockwiseQuarterTurns(const AVStream *stream)
     return int(((quarters % 4) + 4) % 4) * 90;
 }
 
+// See openVideoStream().
+constexpr int maxDecodingThreads = 12;
+
 // FFmpeg's own log lines ("moov atom not found", …) would reach standard error; every failure
 // is reported through this interface instead. The level is process-wide; it is set once.
 void silenceLibraryLog()
@@ -112,6 +115,18 @@ void DecodedFrame::swap(DecodedFrame &other) noexcept
     std::swap(m_frame, other.m_frame);
     std::swap(m_time, other.m_time);
     std::swap(m_valid, other.m_valid);
+}
+
+bool DecodedFrame::shareFrom(const DecodedFrame &other)
+{
+    clear();
+    if (!m_frame || !other.m_frame || !other.m_valid ||
+        av_frame_ref(m_frame.get(), other.m_frame.get()) < 0) {
+        return false;
+    }
+    m_time = other.m_time;
+    m_valid = true;
+    return true;
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const QString &path)
@@ -154,8 +169,11 @@ bool VideoDecoder::openVideoStream()
     if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
         return false;
     }
-    // A few decoding threads keep a few frames in flight; that bound does not grow with the clip.
-    context->thread_count = std::clamp(QThread::idealThreadCount(), 1, 4);
+    // Every decoding thread keeps a frame in flight and a context of its own (about 7 MB each at
+    // 1080p), so their number is bounded: twelve decode a 1080p clip about twice as fast as the
+    // ffmpeg command does while a conversion stays well under 200 MB (bench/media). The bound
+    // does not grow with the clip.
+    context->thread_count = std::clamp(QThread::idealThreadCount(), 1, maxDecodingThreads);
     context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     context->pkt_timebase = stream->time_base;
     if (avcodec_open2(context.get(), codec, nullptr) < 0) {
@@ -253,7 +271,15 @@ bool VideoDecoder::seek(double seconds)
 
 QImage VideoDecoder::image(const DecodedFrame &frame, double maxSide)
 {
-    if (!frame.isValid() || !m_codec) {
+    if (!m_codec) {
+        return QImage();
+    }
+    return m_scaler.image(frame, maxSide, m_rotation);
+}
+
+QImage FrameScaler::image(const DecodedFrame &frame, double maxSide, int rotation)
+{
+    if (!frame.isValid()) {
         return QImage();
     }
     const AVFrame *picture = frame.m_frame.get();
@@ -302,8 +328,8 @@ QImage VideoDecoder::image(const DecodedFrame &frame, double maxSide)
     if (sws_scale(scaler, picture->data, picture->linesize, 0, height, planes, strides) <= 0) {
         return QImage();
     }
-    if (m_rotation == 0) {
+    if (rotation == 0) {
         return scaled;
     }
-    return scaled.transformed(QTransform().rotate(m_rotation));
+    return scaled.transformed(QTransform().rotate(rotation));
 }

@@ -54,12 +54,30 @@ public:
     double time() const { return m_time; }
     void clear();
     void swap(DecodedFrame &other) noexcept;
+    // Makes this frame a second reference to other's picture (no pixels are copied), so it can
+    // be converted on another thread while the decoder goes on. False when that fails.
+    bool shareFrom(const DecodedFrame &other);
 
 private:
     friend class VideoDecoder;
+    friend class FrameScaler;
     VideoDecoderInternal::FramePtr m_frame;
     double m_time = 0;
     bool m_valid = false;
+};
+
+// Turns decoded frames into upright, fitted QImages. One scaler per thread; several scalers may
+// convert frames of one decoder on different threads while it decodes.
+class FrameScaler
+{
+public:
+    // The frame with its sample aspect ratio applied, scaled to fit within maxSide × maxSide
+    // (never enlarged, aspect kept) and turned by rotation degrees clockwise (0, 90, 180, 270).
+    // Null when the conversion fails.
+    QImage image(const DecodedFrame &frame, double maxSide, int rotation);
+
+private:
+    VideoDecoderInternal::ScalerPtr m_scaler;
 };
 
 class VideoDecoder
@@ -88,6 +106,8 @@ public:
     // The frame with its sample aspect ratio applied, scaled to fit within maxSide × maxSide
     // (never enlarged, aspect kept) and turned upright. Null when the conversion fails.
     QImage image(const DecodedFrame &frame, double maxSide);
+    // True when a frame of this decoder can be converted (image() or a FrameScaler).
+    bool canConvert() const { return m_codec != nullptr; }
 
 private:
     VideoDecoder() = default;
@@ -97,7 +117,7 @@ private:
     VideoDecoderInternal::FormatPtr m_format;
     VideoDecoderInternal::CodecPtr m_codec;
     VideoDecoderInternal::PacketPtr m_packet;
-    VideoDecoderInternal::ScalerPtr m_scaler;
+    FrameScaler m_scaler;
     int m_stream = -1;
     double m_duration = 0;
     double m_timeBase = 0;

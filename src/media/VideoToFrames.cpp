@@ -9,9 +9,16 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 VideoToFramesError::VideoToFramesError(int code)
     : OperationError(description(code))
@@ -121,6 +128,115 @@ bool writeJpeg(const QImage &image, const QString &path, double quality)
     return ok;
 }
 
+// Converts and writes the chosen frames on encoder threads while the caller decodes on. The
+// hand-over holds at most `capacity` frames (references to the decoder's pictures, no copies), so
+// memory stays at a few frames whatever the clip's length; submit() waits while it is full.
+class FrameWriter
+{
+public:
+    FrameWriter(const QString &dir, double maxSide, double quality, int rotation, int threads)
+        : m_dir(dir)
+        , m_maxSide(maxSide)
+        , m_quality(quality)
+        , m_rotation(rotation)
+    {
+        for (int i = 0; i < threads; ++i) {
+            m_threads.emplace_back([this] { work(); });
+        }
+    }
+
+    ~FrameWriter() { finish(); }
+
+    FrameWriter(const FrameWriter &) = delete;
+    FrameWriter &operator=(const FrameWriter &) = delete;
+
+    // Queues the frame to be written as number (1-based); a frame that cannot be shared is
+    // skipped like one that cannot be converted.
+    void submit(const DecodedFrame &frame, int number)
+    {
+        Job job;
+        job.number = number;
+        if (!job.frame.shareFrom(frame)) {
+            return;
+        }
+        std::unique_lock lock(m_mutex);
+        m_space.wait(lock, [this] { return m_jobs.size() < capacity; });
+        m_jobs.push_back(std::move(job));
+        m_ready.notify_one();
+    }
+
+    // Waits for every queued frame; returns the number of files written.
+    int finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_ready.notify_all();
+        for (std::thread &thread : m_threads) {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+        return m_written;
+    }
+
+private:
+    static constexpr size_t capacity = 2;
+
+    struct Job
+    {
+        DecodedFrame frame;
+        int number = 0;
+    };
+
+    void work()
+    {
+        FrameScaler scaler;
+        while (true) {
+            Job job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_ready.wait(lock, [this] { return m_closed || !m_jobs.empty(); });
+                if (m_jobs.empty()) {
+                    return;
+                }
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+                m_space.notify_one();
+            }
+            const QImage image = scaler.image(job.frame, m_maxSide, m_rotation);
+            job.frame.clear();
+            if (image.isNull()) {
+                continue;
+            }
+            const QString name = QString::asprintf("f%04d.jpg", job.number);
+            if (writeJpeg(image, m_dir + QLatin1Char('/') + name, m_quality)) {
+                std::lock_guard lock(m_mutex);
+                ++m_written;
+            }
+        }
+    }
+
+    const QString m_dir;
+    const double m_maxSide;
+    const double m_quality;
+    const int m_rotation;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_space;
+    std::deque<Job> m_jobs;
+    bool m_closed = false;
+    int m_written = 0;
+    std::vector<std::thread> m_threads;
+};
+
+// Two encoder threads keep up with a decoder on all cores; one is enough on a single core.
+int encoderThreads()
+{
+    return QThread::idealThreadCount() > 1 ? 2 : 1;
+}
+
 } // namespace Internal
 
 int convert(const QString &video, const QString &outputDir, double maxSide, double fps,
@@ -142,30 +258,25 @@ int convert(const QString &video, const QString &outputDir, double maxSide, doub
 
     const int count = Internal::frameCount(duration, fps, maxFrames);
     const double step = duration / count;
-    int written = 0;
-    // One pass in presentation order; at most two decoded frames are held at any time.
+    // One pass in presentation order; the decoder holds at most two frames for the choice, and
+    // the writer a bounded few while it converts them.
+    Internal::FrameWriter writer(dir, maxSide, quality, decoder->rotation(),
+                                 decoder->canConvert() ? Internal::encoderThreads() : 0);
     DecodedFrame previous;
     DecodedFrame current;
     bool ended = false;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && decoder->canConvert(); ++i) {
         const double t = std::round(i * step * Internal::timeScale) / Internal::timeScale;
         Internal::advanceTo(*decoder, previous, current, ended, t);
         const DecodedFrame *frame =
             Internal::onScreen(previous, current, t, Internal::tolerance + 1e-9);
-        if (!frame) {
-            continue;
-        }
-        const QImage image = decoder->image(*frame, maxSide);
-        if (image.isNull()) {
-            continue;
-        }
-        const QString name = QString::asprintf("f%04d.jpg", i + 1);
-        if (Internal::writeJpeg(image, dir + QLatin1Char('/') + name, quality)) {
-            ++written;
+        if (frame) {
+            writer.submit(*frame, i + 1);
         }
     }
     previous.clear();
     current.clear();
+    const int written = writer.finish();
 
     const QString fpsPath = QFileInfo(dir).absolutePath() + QStringLiteral("/bg_library.fps");
     FileOps::writeAtomically(fpsPath, (NumberText::fixed(count / duration, 3) + '\n').toUtf8());

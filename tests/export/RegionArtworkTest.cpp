@@ -237,6 +237,37 @@ TEST_F(RegionArtworkTest, LayerCacheEmptiesWhenFull)
     EXPECT_EQ(RegionArtwork::layerCacheCount(), 1);
 }
 
+TEST_F(RegionArtworkTest, LayerCacheEmptiesBeforeExceedingItsByteBudget)
+{
+    // A budget of three 100 × 100 layers (40000 bytes each).
+    struct BudgetScope
+    {
+        qsizetype previous = RegionArtwork::setLayerCacheByteBudgetForTesting(120000);
+        ~BudgetScope() { RegionArtwork::setLayerCacheByteBudgetForTesting(previous); }
+    } budget;
+    const QString path = writeHalves("p.png", 8, 8);
+    const auto layer = [&](int w, int h, double scale = 1) {
+        return RegionArtwork::imageLayer(regionWith(path, scale), QRectF(0, 0, w, h));
+    };
+    for (const double scale : {1.0, 1.1, 1.2}) {
+        layer(100, 100, scale);
+    }
+    EXPECT_EQ(RegionArtwork::layerCacheCount(), 3);
+    EXPECT_EQ(RegionArtwork::layerCacheBytes(), 120000);
+
+    // A layer larger than the whole budget is handed out, not cached, and evicts nothing.
+    const QImage huge = layer(200, 200);
+    EXPECT_EQ(huge.size(), QSize(200, 200));
+    EXPECT_NE(layer(200, 200).cacheKey(), huge.cacheKey());
+    EXPECT_EQ(RegionArtwork::layerCacheCount(), 3);
+
+    // One that would go beyond the budget empties the cache first.
+    const QImage fourth = layer(100, 100, 1.3);
+    EXPECT_EQ(RegionArtwork::layerCacheCount(), 1);
+    EXPECT_EQ(RegionArtwork::layerCacheBytes(), 40000);
+    EXPECT_EQ(layer(100, 100, 1.3).cacheKey(), fourth.cacheKey());
+}
+
 TEST_F(RegionArtworkTest, TileCutsTheCanvasOrUsesTheLayer)
 {
     QImage canvas(1512, 932, QImage::Format_ARGB32_Premultiplied);

@@ -97,7 +97,7 @@ void CanvasView::setRegions(const QList<SkinRegion> &regions)
 {
     if (regions.size() != m_regions.size()) {
         m_regions = regions;
-        m_sprites.resize(std::min(m_sprites.size(), regions.size()));
+        trimSprites(regions.size());
         redrawAll();
         return;
     }

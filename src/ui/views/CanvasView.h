@@ -105,6 +105,17 @@ public:
     // Everything a region draws (shape, outline, label and handle) in view coordinates.
     QRectF decorationBounds(const SkinRegion &region) const;
 
+    // Regions whose drawing lies inside the view are drawn once into a picture of their own
+    // (a sprite) and then copied; together the sprites keep to this many bytes, the least
+    // recently drawn going first (a region without one is drawn afresh, with the same result).
+    // Regions reaching beyond the view are drawn straight into it.
+    static constexpr qsizetype defaultSpriteBudget = qsizetype(128) << 20;
+    qsizetype spriteBudget() const { return m_spriteBudget; }
+    void setSpriteBudget(qsizetype bytes);
+    // Bytes held by the canvas's own cached pictures: sprites, picture parts and the library band
+    // (the photo rendering not included).
+    qsizetype cachedPictureBytes() const;
+
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -145,10 +156,25 @@ private:
     void drawPhoto(QPainter &painter, const QRectF &canvas, double scale);
     void drawLibrary(QPainter &painter, const QRectF &canvas, double scale);
     void drawRegion(QPainter &painter, int index, double scale);
+    void drawRegionInView(QPainter &painter, int index, const QRectF &r, bool selected,
+                          double scale);
+    QImage visibleLayerPart(int index, const QRectF &r, double scale, QRectF &target);
     QSizeF labelSize(const QString &label) const;
+    // The region's shape, with `layer` (if any) copied into `layerTarget` first.
     void drawRegionShape(QPainter &painter, const SkinRegion &region, const QRectF &r,
-                         bool selected, const QImage &layer, double scale) const;
+                         bool selected, const QImage &layer, const QRectF &layerTarget,
+                         double scale) const;
+    // The part of a device-pixel rectangle at `origin` of `size` that lies inside the frame, in
+    // the rectangle's own pixels.
+    QRect visiblePart(const QPoint &origin, const QSize &size) const;
     void drawHint(QPainter &painter, const QRectF &canvas);
+
+    // Sprite bookkeeping: keeping a freshly drawn picture within the budget, and letting go.
+    void keepSprite(int index, const QString &key, const QImage &image);
+    void makeSpriteRoom(qsizetype bytes, int except);
+    void releaseSprite(int index);
+    void trimSprites(qsizetype count);
+    void releaseSpritesOutsideView();
 
     CanvasViewDelegate *m_delegate = nullptr;
     QPointer<QObject> m_delegateObject;
@@ -188,12 +214,18 @@ private:
     QString m_libraryKey;
     QImage m_libraryBand;
 
-    // Each region as last drawn, by index, with the key of everything it was drawn from.
+    // Each region as last drawn, by index, with the key of everything it was drawn from: its
+    // sprite, or for a region reaching beyond the view the visible part of its picture. lastUse
+    // is the frame that last drew it.
     struct Sprite
     {
         QString key;
         QImage image;
+        quint64 lastUse = 0;
     };
     QList<Sprite> m_sprites;
+    qsizetype m_spriteBytes = 0;
+    qsizetype m_spriteBudget = defaultSpriteBudget;
+    quint64 m_frameSerial = 0;
     mutable QHash<QString, QSizeF> m_labelSizes;
 };

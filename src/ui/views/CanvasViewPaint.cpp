@@ -61,6 +61,28 @@ void drawFilling(QPainter &painter, const QRectF &target, const QImage &picture,
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
+// Keeps only what lies inside `ellipse` (in the picture's pixels; it may reach beyond the
+// picture), with an anti-aliased edge: the part of a circular region's layer.
+void keepInsideEllipse(QImage &picture, const QRectF &ellipse)
+{
+    QImage mask(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter maskPainter(&mask);
+    maskPainter.setRenderHint(QPainter::Antialiasing);
+    maskPainter.setPen(Qt::NoPen);
+    maskPainter.setBrush(Qt::black);
+    maskPainter.drawEllipse(ellipse);
+    maskPainter.end();
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.drawImage(0, 0, mask);
+}
+
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2,%3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 QFont labelFont()
 {
     return Theme::font(11, QFont::Bold);
@@ -155,8 +177,10 @@ void CanvasView::renderFrame(double scale)
     if (!m_frameDirtyAll && m_frameDirty.isEmpty()) {
         return;
     }
+    ++m_frameSerial;
     QPainter painter(&m_frame);
     if (m_frameDirtyAll) {
+        releaseSpritesOutsideView();
         drawScene(painter, QRectF(QWidget::rect()), scale);
     } else {
         const QRegion dirty = m_frameDirty.intersected(QWidget::rect());
@@ -253,14 +277,23 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
         return;
     }
     // The band is rendered once at device size and then only blitted, so pans, zooms that
-    // keep the size, and region drags cost no resampling.
+    // keep the size, and region drags cost no resampling. Only the part inside the view is
+    // rendered: zoomed in, the whole band would be many times the view.
     const QSize pixels(std::max(1, int(std::lround(band.width() * scale))),
                        std::max(1, int(std::lround(band.height() * scale))));
-    const QString key =
-        QStringList{QString::number(m_libraryImage.cacheKey()), QString::number(pixels.width()),
-                    QString::number(pixels.height()),           Internal::number(m_libraryScale),
-                    Internal::number(m_libraryOffsetX),         Internal::number(m_libraryOffsetY)}
-            .join(QLatin1Char('|'));
+    const QPoint origin(int(std::round(band.left() * scale)), int(std::round(band.top() * scale)));
+    const QRect part = visiblePart(origin, pixels);
+    if (part.isEmpty()) {
+        return;
+    }
+    const QString key = QStringList{QString::number(m_libraryImage.cacheKey()),
+                                    QString::number(pixels.width()),
+                                    QString::number(pixels.height()),
+                                    Internal::number(m_libraryScale),
+                                    Internal::number(m_libraryOffsetX),
+                                    Internal::number(m_libraryOffsetY),
+                                    Internal::rectText(part)}
+                            .join(QLatin1Char('|'));
     if (key != m_libraryKey || m_libraryBand.isNull()) {
         const double k =
             std::max(band.width() / iw, band.height() / ih) * std::max(m_libraryScale, 0.05);
@@ -269,25 +302,41 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
                            k * iw, k * ih);
         const double sx = pixels.width() / band.width();
         const double sy = pixels.height() / band.height();
-        QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
+        QImage bitmap(part.size(), QImage::Format_ARGB32_Premultiplied);
         bitmap.fill(Qt::transparent);
-        Exporter::drawPictureInto(
-            bitmap, m_libraryImage,
-            QRectF(drawn.left() * sx, drawn.top() * sy, drawn.width() * sx, drawn.height() * sy));
+        Exporter::drawPictureInto(bitmap, m_libraryImage,
+                                  QRectF(drawn.left() * sx - part.x(), drawn.top() * sy - part.y(),
+                                         drawn.width() * sx, drawn.height() * sy));
         m_libraryBand = bitmap;
         m_libraryKey = key;
     }
-    Internal::drawFilling(painter, band, m_libraryBand, scale);
+    Internal::drawFilling(
+        painter, QRectF(QPointF(origin + part.topLeft()) / scale, QSizeF(part.size()) / scale),
+        m_libraryBand, scale);
+}
+
+QRect CanvasView::visiblePart(const QPoint &origin, const QSize &size) const
+{
+    return QRect(origin, size).intersected(QRect(QPoint(), m_frame.size())).translated(-origin);
 }
 
 void CanvasView::drawRegion(QPainter &painter, int index, double scale)
 {
-    // Each region is drawn once into a picture of its own (its sprite) and then copied, with
-    // its origin on a device pixel; moving a region only copies it elsewhere.
+    // A region inside the view is drawn once into a picture of its own (its sprite) and then
+    // copied, with its origin on a device pixel; moving a region only copies it elsewhere. A
+    // region reaching beyond the view would need a sprite larger than what is seen of it, so
+    // it is drawn straight into the (clipped) frame instead.
     const SkinRegion &region = m_regions[index];
     const QRectF r = rect(region);
     const QRectF bounds = decorationBounds(region);
     const bool selected = index == m_selectedIndex;
+    if (m_sprites.size() <= index) {
+        m_sprites.resize(index + 1);
+    }
+    if (!QRectF(QWidget::rect()).contains(bounds)) {
+        drawRegionInView(painter, index, r, selected, scale);
+        return;
+    }
 
     QImage layer;
     if (region.imagePath && r.width() > 1 && r.height() > 1) {
@@ -304,32 +353,169 @@ void CanvasView::drawRegion(QPainter &painter, int index, double scale)
                                     Internal::number(r.height()),
                                     Internal::number(scale)}
                             .join(QLatin1Char('|'));
-    if (m_sprites.size() <= index) {
-        m_sprites.resize(index + 1);
-    }
-    Sprite &sprite = m_sprites[index];
     const QPointF local = r.topLeft() - bounds.topLeft();
-    if (sprite.key != key || sprite.image.isNull()) {
-        QImage image(int(std::ceil(bounds.width() * scale)) + 1,
-                     int(std::ceil(bounds.height() * scale)) + 1,
-                     QImage::Format_ARGB32_Premultiplied);
+    Sprite &sprite = m_sprites[index];
+    QImage image;
+    if (sprite.key == key && !sprite.image.isNull()) {
+        image = sprite.image;
+        sprite.lastUse = m_frameSerial;
+    } else {
+        image = QImage(int(std::ceil(bounds.width() * scale)) + 1,
+                       int(std::ceil(bounds.height() * scale)) + 1,
+                       QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::transparent);
         QPainter spritePainter(&image);
         spritePainter.setRenderHint(QPainter::Antialiasing);
         spritePainter.setRenderHint(QPainter::SmoothPixmapTransform);
-        drawRegionShape(spritePainter, region, QRectF(local, r.size()), selected, layer, scale);
+        const QRectF localRect(local, r.size());
+        drawRegionShape(spritePainter, region, localRect, selected, layer, localRect, scale);
         spritePainter.end();
-        sprite.key = key;
-        sprite.image = image;
+        keepSprite(index, key, image);
     }
     const QPointF origin(std::round(bounds.left() * scale) / scale,
                          std::round(bounds.top() * scale) / scale);
-    painter.drawImage(origin, sprite.image);
+    painter.drawImage(origin, image);
+}
+
+void CanvasView::drawRegionInView(QPainter &painter, int index, const QRectF &r, bool selected,
+                                  double scale)
+{
+    const SkinRegion &region = m_regions[index];
+    QImage layer;
+    QRectF layerTarget = r;
+    if (region.imagePath && r.width() > 1 && r.height() > 1) {
+        const QSize pixels(int(std::lround(r.width() * scale)),
+                           int(std::lround(r.height() * scale)));
+        // A layer no larger than the view is the usual cached one, so moving the region costs
+        // no rendering; a larger one is rendered only as far as it can be seen.
+        if (qint64(pixels.width()) * pixels.height() <=
+            qint64(m_frame.width()) * m_frame.height()) {
+            releaseSprite(index);
+            layer = RegionArtwork::imageLayer(region, QRectF(QPointF(), QSizeF(pixels)));
+        } else {
+            layer = visibleLayerPart(index, r, scale, layerTarget);
+        }
+    } else {
+        releaseSprite(index);
+    }
+    drawRegionShape(painter, region, r, selected, layer, layerTarget, scale);
+}
+
+QImage CanvasView::visibleLayerPart(int index, const QRectF &r, double scale, QRectF &target)
+{
+    // What imageLayer would render at the region's device size, but only the part inside the
+    // view, kept in the region's sprite slot.
+    const SkinRegion &region = m_regions[index];
+    const QImage picture = RegionArtwork::image(*region.imagePath);
+    const QSize pixels(std::max(1, int(std::lround(r.width() * scale))),
+                       std::max(1, int(std::lround(r.height() * scale))));
+    const QPoint origin(int(std::round(r.left() * scale)), int(std::round(r.top() * scale)));
+    const QRect part = visiblePart(origin, pixels);
+    if (picture.isNull() || part.isEmpty()) {
+        releaseSprite(index);
+        return QImage();
+    }
+    target = QRectF(QPointF(origin + part.topLeft()) / scale, QSizeF(part.size()) / scale);
+    const QString key = QStringLiteral("part|") +
+                        RegionArtwork::layerKey(region, pixels.width(), pixels.height()) +
+                        QLatin1Char('|') + QString::number(picture.cacheKey()) + QLatin1Char('|') +
+                        Internal::rectText(part);
+    Sprite &sprite = m_sprites[index];
+    if (sprite.key == key && !sprite.image.isNull()) {
+        sprite.lastUse = m_frameSerial;
+        return sprite.image;
+    }
+    QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRectF whole(-part.x(), -part.y(), pixels.width(), pixels.height());
+    Exporter::drawPictureInto(image, picture,
+                              RegionArtwork::imageFillRect(picture.size(), whole, region.imageScale,
+                                                           region.imageOffsetX,
+                                                           region.imageOffsetY));
+    if (region.isCircle && pixels.width() >= 2 && pixels.height() >= 2) {
+        Internal::keepInsideEllipse(image, whole.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    keepSprite(index, key, image);
+    return image;
+}
+
+void CanvasView::setSpriteBudget(qsizetype bytes)
+{
+    m_spriteBudget = std::max<qsizetype>(bytes, 0);
+    makeSpriteRoom(0, -1);
+}
+
+qsizetype CanvasView::cachedPictureBytes() const
+{
+    return m_spriteBytes + m_libraryBand.sizeInBytes();
+}
+
+void CanvasView::keepSprite(int index, const QString &key, const QImage &image)
+{
+    releaseSprite(index);
+    const qsizetype bytes = image.sizeInBytes();
+    if (bytes > m_spriteBudget) {
+        return; // drawn this once, not kept
+    }
+    makeSpriteRoom(bytes, index);
+    Sprite &sprite = m_sprites[index];
+    sprite.key = key;
+    sprite.image = image;
+    sprite.lastUse = m_frameSerial;
+    m_spriteBytes += bytes;
+}
+
+void CanvasView::makeSpriteRoom(qsizetype bytes, int except)
+{
+    // The sprites drawn longest ago go first.
+    while (m_spriteBytes + bytes > m_spriteBudget) {
+        int oldest = -1;
+        for (int i = 0; i < m_sprites.size(); ++i) {
+            if (i != except && !m_sprites[i].image.isNull() &&
+                (oldest < 0 || m_sprites[i].lastUse < m_sprites[oldest].lastUse)) {
+                oldest = i;
+            }
+        }
+        if (oldest < 0) {
+            return;
+        }
+        releaseSprite(oldest);
+    }
+}
+
+void CanvasView::releaseSprite(int index)
+{
+    if (index < 0 || index >= m_sprites.size()) {
+        return;
+    }
+    Sprite &sprite = m_sprites[index];
+    m_spriteBytes -= sprite.image.sizeInBytes();
+    sprite = Sprite();
+}
+
+void CanvasView::trimSprites(qsizetype count)
+{
+    for (qsizetype i = count; i < m_sprites.size(); ++i) {
+        releaseSprite(int(i));
+    }
+    m_sprites.resize(std::min(m_sprites.size(), count));
+}
+
+void CanvasView::releaseSpritesOutsideView()
+{
+    // Before a whole frame: what it will not draw is not kept either.
+    const QRectF view(QWidget::rect());
+    for (int i = 0; i < m_sprites.size() && i < m_regions.size(); ++i) {
+        if (!m_sprites[i].image.isNull() && !decorationBounds(m_regions[i]).intersects(view)) {
+            releaseSprite(i);
+        }
+    }
 }
 
 void CanvasView::drawRegionShape(QPainter &painter, const SkinRegion &region, const QRectF &r,
-                                 bool selected, const QImage &layer, double scale) const
+                                 bool selected, const QImage &layer, const QRectF &layerTarget,
+                                 double scale) const
 {
     QPainterPath path;
     if (region.isCircle) {
@@ -339,7 +525,7 @@ void CanvasView::drawRegionShape(QPainter &painter, const SkinRegion &region, co
     }
 
     if (!layer.isNull()) {
-        Internal::drawFilling(painter, r, layer, scale);
+        Internal::drawFilling(painter, layerTarget, layer, scale);
     }
 
     const double tint = !m_editable ? 0.04 : (selected ? 0.24 : 0.14);

@@ -445,69 +445,170 @@ TEST_F(CanvasViewTest, LibraryPictureFillsItsBandAndHidesTheHint)
     EXPECT_TRUE(sameColor(shot.pixelColor(at(0.5, 0.5).toPoint()), QColor(33, 33, 33)));
 }
 
+// Paints after every event, as the screen would be.
+void dragPainting(CanvasView &canvas, const QPointF &from, const QPointF &to, int steps,
+                  Qt::MouseButton button = Qt::LeftButton)
+{
+    Input::press(&canvas, from, button);
+    canvas.grab();
+    for (int i = 1; i <= steps; ++i) {
+        Input::move(&canvas, from + (to - from) * (double(i) / steps), button);
+        canvas.grab();
+    }
+    Input::release(&canvas, to, button);
+}
+
+// A view point of a canvas fraction.
+QPointF pointAt(const CanvasView &canvas, double fx, double fy)
+{
+    const QRectF c = canvas.canvasRect();
+    return QPointF(c.left() + fx * c.width(), c.top() + fy * c.height());
+}
+
 TEST_F(CanvasViewTest, PartialRedrawsLeaveTheSameImageAsAFreshDrawing)
 {
     // Overlapping regions, one too small for its label, a circle with a picture, a photo: a
     // drag across the others, a resize, a click selection and an edit made by the owner must
-    // leave no stale pixels behind.
+    // leave no stale pixels behind, whether the regions' sprites are all kept, only some (the
+    // middle budget holds the widest region's or the next two) or none.
     QTemporaryDir dir;
     const QString picturePath = dir.filePath("own.png");
     ASSERT_TRUE(solid(60, 30, QColor(0, 160, 90)).save(picturePath));
     SkinRegion circle = region("circle", 0.55, 0.2, 0.25, 0.35, QColor(255, 159, 10));
     circle.isCircle = true;
     circle.imagePath = picturePath;
-    QList<SkinRegion> regions = {region("wide", 0.05, 0.1, 0.6, 0.3),
-                                 region("tiny", 0.3, 0.5, 0.01, 0.01, QColor(48, 209, 88)), circle,
-                                 region("top", 0.1, 0.6, 0.3, 0.3, QColor(191, 90, 242))};
+    const QList<SkinRegion> regions = {region("wide", 0.05, 0.1, 0.6, 0.3),
+                                       region("tiny", 0.3, 0.5, 0.01, 0.01, QColor(48, 209, 88)),
+                                       circle,
+                                       region("top", 0.1, 0.6, 0.3, 0.3, QColor(191, 90, 242))};
     QImage photo(64, 40, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < photo.height(); ++y) {
         for (int x = 0; x < photo.width(); ++x) {
             photo.setPixelColor(x, y, QColor(x * 4, y * 6, 128));
         }
     }
-    m_canvas.setPhoto(photo);
-    m_canvas.setRegions(regions);
-    m_canvas.setSelectedIndex(0);
-    grab();
-
-    // Painted after every event, as the screen would be.
-    const auto dragPainting = [&](const QPointF &from, const QPointF &to, int steps) {
-        Input::press(&m_canvas, from);
-        grab();
-        for (int i = 1; i <= steps; ++i) {
-            Input::move(&m_canvas, from + (to - from) * (double(i) / steps));
-            grab();
-        }
-        Input::release(&m_canvas, to);
-    };
-    dragPainting(at(0.2, 0.7), at(0.62, 0.33), 7);   // "top" across the others
-    dragPainting(at(0.65, 0.4), at(0.5, 0.45), 3);   // resize "wide"
-    dragPainting(at(0.31, 0.51), at(0.31, 0.51), 0); // select "tiny"
-    QList<SkinRegion> edited = m_canvas.regions();
-    edited[2].color = QColor(10, 132, 255);
-    edited[2].locked = true;
-    m_canvas.setRegions(edited);
-    grab();
-    m_canvas.setSelectedIndex(2);
-    grab();
     const QImage library = solid(50, 20, QColor(40, 60, 200));
-    m_canvas.setLibraryImage(library);
-    grab();
-    m_canvas.setLibraryScale(1.4);
-    m_canvas.setLibraryOffsetY(0.2);
-    grab();
-    m_canvas.setLibraryTop(0.8);
-    const QImage incremental = grab();
 
+    for (const qsizetype budget :
+         {CanvasView::defaultSpriteBudget, qsizetype(1200000), qsizetype(0)}) {
+        CanvasView canvas;
+        canvas.resize(m_canvas.size());
+        canvas.setSpriteBudget(budget);
+        canvas.setPhoto(photo);
+        canvas.setRegions(regions);
+        canvas.setSelectedIndex(0);
+        canvas.grab();
+        const auto at = [&](double fx, double fy) { return pointAt(canvas, fx, fy); };
+
+        dragPainting(canvas, at(0.2, 0.7), at(0.62, 0.33), 7);   // "top" across the others
+        dragPainting(canvas, at(0.65, 0.4), at(0.5, 0.45), 3);   // resize "wide"
+        dragPainting(canvas, at(0.31, 0.51), at(0.31, 0.51), 0); // select "tiny"
+        QList<SkinRegion> edited = canvas.regions();
+        edited[2].color = QColor(10, 132, 255);
+        edited[2].locked = true;
+        canvas.setRegions(edited);
+        canvas.grab();
+        canvas.setSelectedIndex(2);
+        canvas.grab();
+        EXPECT_LE(canvas.cachedPictureBytes(), budget) << "budget " << budget;
+        canvas.setLibraryImage(library);
+        canvas.grab();
+        canvas.setLibraryScale(1.4);
+        canvas.setLibraryOffsetY(0.2);
+        canvas.grab();
+        canvas.setLibraryTop(0.8);
+        const QImage incremental = canvas.grab().toImage();
+
+        CanvasView fresh;
+        fresh.resize(canvas.size());
+        fresh.setPhoto(photo);
+        fresh.setRegions(canvas.regions());
+        fresh.setSelectedIndex(2);
+        fresh.setLibraryImage(library);
+        fresh.setLibraryScale(1.4);
+        fresh.setLibraryOffsetY(0.2);
+        fresh.setLibraryTop(0.8);
+        EXPECT_EQ(incremental, fresh.grab().toImage()) << "budget " << budget;
+    }
+}
+
+TEST_F(CanvasViewTest, ZoomedInRegionsBeyondTheViewAreDrawnOnlyAsFarAsTheyAreSeen)
+{
+    // At zoom 4 a full-width band and a large circle, both with pictures, reach far beyond the
+    // view; a small region with a picture lies inside it.
+    QTemporaryDir dir;
+    const QString greenBlue = dir.filePath("green-blue.png");
+    const QString red = dir.filePath("red.png");
+    QImage halves = solid(64, 16, QColor(0, 200, 0)); // green, blue on the right half
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 32; x < 64; ++x) {
+            halves.setPixelColor(x, y, QColor(0, 0, 220));
+        }
+    }
+    ASSERT_TRUE(halves.save(greenBlue));
+    ASSERT_TRUE(solid(32, 32, QColor(220, 0, 0)).save(red));
+    SkinRegion band = region("band", 0, 0.3, 1, 0.5, QColor(10, 132, 255));
+    band.imagePath = greenBlue;
+    SkinRegion circle = region("circle", 0.4, 0.35, 0.5, 0.6, QColor(255, 159, 10));
+    circle.isCircle = true;
+    circle.imagePath = red;
+    SkinRegion small = region("small", 0.46, 0.4, 0.02, 0.02, QColor(191, 90, 242));
+    small.imagePath = red;
+    QImage photo(64, 40, QImage::Format_ARGB32_Premultiplied);
+    photo.fill(QColor(90, 90, 90));
+    RegionArtwork::clearCachesForTesting();
+
+    const QList<SkinRegion> regions = {band, circle, small};
+    const QPointF anchor = at(0.47, 0.41);
+    const auto zoomedCanvas = [&](CanvasView &canvas) {
+        canvas.resize(m_canvas.size());
+        canvas.setPhoto(photo);
+        canvas.setRegions(regions);
+        canvas.setSelectedIndex(2);
+        canvas.setLibraryImage(solid(50, 20, QColor(40, 60, 200)));
+        canvas.grab(); // fitted first, as the user sees it before zooming in
+        canvas.setZoom(CanvasView::zoomMax, anchor);
+    };
+    CanvasView canvas;
+    zoomedCanvas(canvas);
+    const QImage shot = canvas.grab().toImage();
+    const auto canvasPoint = [&](double fx, double fy) {
+        return pointAt(canvas, fx, fy).toPoint();
+    };
+    ASSERT_TRUE(QRectF(canvas.QWidget::rect()).contains(canvas.decorationBounds(small)));
+    ASSERT_FALSE(QRectF(canvas.QWidget::rect()).contains(canvas.decorationBounds(band)));
+
+    // The pictures show where the regions are seen; the circle's corner stays clear of its own.
+    const QRectF circleRect = canvas.rect(circle);
+    const QPoint inCircle = (circleRect.center() + canvas.rect(small).center()).toPoint() / 2;
+    const QPoint circleCorner =
+        (circleRect.topLeft() + QPointF(20, 60)).toPoint(); // below the label
+    const QPoint bandOnly(int(circleRect.left()) - 40, 60);
+    ASSERT_TRUE(canvas.rect(band).contains(QPointF(bandOnly)));
+    EXPECT_GT(shot.pixelColor(inCircle).red(), 150);
+    EXPECT_GT(shot.pixelColor(bandOnly).green(), 150);
+    // The band's picture is centred on the canvas: its seam is at the canvas's middle.
+    EXPECT_GT(shot.pixelColor(canvasPoint(0.49, 0.32)).green(), 150);
+    EXPECT_GT(shot.pixelColor(canvasPoint(0.51, 0.32)).blue(), 150);
+    EXPECT_GT(shot.pixelColor(circleCorner).green(), 150);
+    EXPECT_LT(shot.pixelColor(circleCorner).red(), 100);
+
+    // What is kept is what is seen, not the regions' on-screen size (the band alone would be
+    // 6048 × 1882 pixels): the seen parts of two pictures, each at most the view, and the small
+    // region's sprite; nothing of the library band, which is out of sight.
+    const qsizetype viewBytes = shot.sizeInBytes();
+    EXPECT_LE(canvas.cachedPictureBytes(), 2 * viewBytes + viewBytes / 10);
+    EXPECT_LE(RegionArtwork::layerCacheBytes(), viewBytes);
+
+    // Dragging the small region across the others and panning leave what a fresh drawing does.
+    const QPointF from = canvas.rect(small).center();
+    dragPainting(canvas, from, from + QPointF(-260, 140), 6);
+    dragPainting(canvas, QPointF(200, 200), QPointF(150, 230), 3, Qt::RightButton);
+    const QImage incremental = canvas.grab().toImage();
     CanvasView fresh;
-    fresh.resize(m_canvas.size());
-    fresh.setPhoto(photo);
-    fresh.setRegions(m_canvas.regions());
-    fresh.setSelectedIndex(2);
-    fresh.setLibraryImage(library);
-    fresh.setLibraryScale(1.4);
-    fresh.setLibraryOffsetY(0.2);
-    fresh.setLibraryTop(0.8);
+    zoomedCanvas(fresh);
+    fresh.setRegions(canvas.regions());
+    Input::drag(&fresh, QPointF(200, 200), QPointF(150, 230), 3, Qt::RightButton);
     EXPECT_EQ(incremental, fresh.grab().toImage());
 }
 

@@ -1,0 +1,232 @@
+// The export of the reference design (ReferenceDesign.h), whose input files the benchmarks
+// generate on their first run. Arguments are the cores the process may use (0: all of them; 2: the
+// first two processors and a global thread pool of two threads).
+//
+// BM_FullExport        decodes the photo and the library still with loadCGImage, as the editor
+//                      does before the export worker starts, then exports with an empty picture
+//                      cache, so the export's own picture check decodes the eight region pictures.
+// BM_ExportSkin        the same export with the photo and the still decoded beforehand: the part
+//                      the user waits for after pressing save.
+// BM_FullExportPeakMemory  one full export in a fresh process of this program; peak_MB is its
+//                      VmHWM.
+// BM_SelfTestProcess   `vellacor --selftest --project <design> --out <folder>` as a whole
+//                      process (the self-test has no library still); see the median.
+
+#include "BenchSupport.h"
+#include "FullExport.h"
+#include "ReferenceDesign.h"
+
+#include "export/Exporter.h"
+#include "export/ImageLoader.h"
+#include "export/RegionArtwork.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Internal {
+
+const QString peakChildOption = QStringLiteral("--peak-export");
+
+// The reference design's files. They are deterministic, so they are written once into a folder
+// of the system's temporary directory and reused by later runs (and by the child processes).
+const ReferenceDesign &referenceDesign()
+{
+    static const ReferenceDesign design = [] {
+        const QString dir = QDir::tempPath() + QStringLiteral("/vellacor-bench-design-1");
+        const QString stamp = dir + QStringLiteral("/complete");
+        ReferenceDesign generated = ReferenceDesign::at(dir);
+        if (!QFile::exists(stamp)) {
+            QDir().mkpath(dir);
+            QFile done(stamp);
+            if (!generated.generate() || !done.open(QIODevice::WriteOnly)) {
+                std::fprintf(stderr, "could not write the reference design into %s\n",
+                             qPrintable(dir));
+            }
+        }
+        return generated;
+    }();
+    return design;
+}
+
+} // namespace Internal
+
+ExportResult fullExport(const ReferenceDesign &design, const QString &exportRoot)
+{
+    RegionArtwork::clearCachesForTesting();
+    const QImage photo = Exporter::loadCGImage(design.photoPath);
+    const QImage still = Exporter::loadCGImage(design.libraryStillPath);
+    return Exporter::exportSkin(design.request(photo, still, exportRoot));
+}
+
+int runPeakExportChild(const QStringList &arguments)
+{
+    const int at = int(arguments.indexOf(Internal::peakChildOption));
+    if (at < 0 || at + 2 >= arguments.size()) {
+        return -1;
+    }
+    const ScopedHome home;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        fullExport(ReferenceDesign::at(arguments.at(at + 1)), arguments.at(at + 2));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "export failed: %s\n", error.what());
+        return 1;
+    }
+    std::printf("export_ms %.1f\npeak_MB %.1f\n", double(timer.nsecsElapsed()) / 1e6,
+                peakResidentMegabytes());
+    return 0;
+}
+
+static void BM_DecodeReferencePhoto(benchmark::State &state)
+{
+    const ReferenceDesign &design = Internal::referenceDesign();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Exporter::loadCGImage(design.photoPath));
+    }
+}
+BENCHMARK(BM_DecodeReferencePhoto)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_DecodeRegionPicture(benchmark::State &state)
+{
+    const ReferenceDesign &design = Internal::referenceDesign();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Exporter::loadCGImage(design.regionPicturePaths.first()));
+    }
+}
+BENCHMARK(BM_DecodeRegionPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_DecodeLibraryStill(benchmark::State &state)
+{
+    const ReferenceDesign &design = Internal::referenceDesign();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Exporter::loadCGImage(design.libraryStillPath));
+    }
+}
+BENCHMARK(BM_DecodeLibraryStill)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_FullExport(benchmark::State &state)
+{
+    const ReferenceDesign &design = Internal::referenceDesign();
+    const ScopedHome home;
+    QTemporaryDir out;
+    const CoreLimit limit(int(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fullExport(design, out.path()));
+    }
+    state.SetLabel(limit.cpuList().isEmpty() ? "all cores"
+                                             : ("cpus " + limit.cpuList()).toStdString());
+}
+BENCHMARK(BM_FullExport)
+    ->ArgName("cores")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+
+static void BM_ExportSkin(benchmark::State &state)
+{
+    const ReferenceDesign &design = Internal::referenceDesign();
+    const ScopedHome home;
+    QTemporaryDir out;
+    const ExportRequest request =
+        design.request(Exporter::loadCGImage(design.photoPath),
+                       Exporter::loadCGImage(design.libraryStillPath), out.path());
+    const CoreLimit limit(int(state.range(0)));
+    for (auto _ : state) {
+        RegionArtwork::clearCachesForTesting();
+        benchmark::DoNotOptimize(Exporter::exportSkin(request));
+    }
+    state.SetLabel(limit.cpuList().isEmpty() ? "all cores"
+                                             : ("cpus " + limit.cpuList()).toStdString());
+}
+BENCHMARK(BM_ExportSkin)
+    ->ArgName("cores")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+
+static void BM_FullExportPeakMemory(benchmark::State &state)
+{
+    const ReferenceDesign &design = Internal::referenceDesign();
+    QTemporaryDir out;
+    double peak = 0;
+    double exportMs = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {Internal::peakChildOption, design.dir, out.path()});
+        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
+            state.SkipWithError("the export process failed");
+            return;
+        }
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.value(0) == "peak_MB") {
+                peak = std::max(peak, words.value(1).toDouble());
+            } else if (words.value(0) == "export_ms") {
+                exportMs = words.value(1).toDouble();
+            }
+        }
+    }
+    state.counters["peak_MB"] = peak;
+    state.counters["cold_export_ms"] = exportMs;
+}
+BENCHMARK(BM_FullExportPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+static void BM_SelfTestProcess(benchmark::State &state)
+{
+    const ReferenceDesign &design = Internal::referenceDesign();
+    const ScopedHome home;
+    QTemporaryDir work;
+    const QString project = work.filePath(QStringLiteral("p.skinproj"));
+    QFile file(project);
+    if (!file.open(QIODevice::WriteOnly) || file.write(design.projectJson()) < 0) {
+        state.SkipWithError("could not write the project");
+        return;
+    }
+    file.close();
+
+    QString program = QStringLiteral(VELLACOR_PROGRAM);
+    QStringList arguments = {QStringLiteral("--selftest"), QStringLiteral("--project"), project,
+                             QStringLiteral("--out"), work.filePath(QStringLiteral("skins"))};
+    const QString cpus = state.range(0) > 0 ? firstCpus(int(state.range(0))) : QString();
+    if (!cpus.isEmpty()) {
+        arguments = QStringList{QStringLiteral("-c"), cpus, program} + arguments;
+        program = QStringLiteral("taskset");
+    }
+    for (auto _ : state) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0) {
+            const QByteArray error = "the self-test failed: " + process.readAllStandardError();
+            state.SkipWithError(error.constData());
+            return;
+        }
+    }
+    state.SetLabel(cpus.isEmpty() ? "all cores" : ("cpus " + cpus).toStdString());
+}
+BENCHMARK(BM_SelfTestProcess)
+    ->ArgName("cores")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
