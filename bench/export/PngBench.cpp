@@ -8,8 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-// Encoding one photo-sized export picture (1200 × 740) at each zlib level; "bytes" is the size of
-// the PNG. Exporter::pngCompressionLevel is the level every export uses.
+// Encoding one photo-sized export picture (1200 × 740) at each deflate level; "bytes" is the size
+// of the PNG. Exporter::pngCompressionLevel is the level every export uses.
 static void BM_EncodePng(benchmark::State &state)
 {
     const QImage picture = photoLike(1200, 740);

@@ -21,6 +21,8 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <vector>
@@ -298,11 +300,18 @@ void checkRegionPictures(const QList<SkinRegion> &regions)
 // failing job in order is thrown, so the outcome is the same as writing them one after another.
 // The largest pictures start first so that a long encode does not begin last on a machine with
 // few cores.
-void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const QString &dir)
+//
+// The still library background, when there is one to write, is reduced and encoded among these
+// jobs as well (it is independent of them), but its file is written later, in its own step;
+// its encoded bytes are returned (nothing when encoding failed).
+std::optional<QByteArray> writePictures(const QList<SkinRegion> &regions, const QImage &canvas,
+                                        const QString &dir, const QImage &libraryStill)
 {
     const int canvasW = canvas.width();
     const int canvasH = canvas.height();
     const int backgroundJob = int(regions.size());
+    const int libraryJob = backgroundJob + 1;
+    std::optional<QByteArray> libraryPng;
 
     struct Job
     {
@@ -323,13 +332,26 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
         jobs.push_back({i, qint64(r.width()) * r.height()});
     }
     std::reverse(jobs.begin(), jobs.end());
+    if (!libraryStill.isNull()) {
+        jobs.push_back({libraryJob, qint64(libraryStill.width()) * libraryStill.height()});
+    }
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job &a, const Job &b) { return a.pixels > b.pixels; });
 
     auto run = [&](const Job &job) -> std::pair<int, std::exception_ptr> {
         try {
+            if (job.index == libraryJob) {
+                QElapsedTimer t; t.start();
+                QImage s = scaled(libraryStill, maxSide);
+                double a = t.nsecsElapsed()/1e6;
+                libraryPng = encodePNG(s);
+                std::fprintf(stderr, "  lib scale %.1f encode %.1f\n", a, t.nsecsElapsed()/1e6 - a);
+                return {job.index, nullptr};
+            }
             if (job.index == backgroundJob) {
+                QElapsedTimer t; t.start();
                 writePNG(scaled(canvas, maxSide), join(dir, SkinDirFormat::backgroundPng));
+                std::fprintf(stderr, "  bg %.1f\n", t.nsecsElapsed()/1e6);
                 return {job.index, nullptr};
             }
             const SkinRegion &region = regions.at(job.index);
@@ -366,10 +388,22 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
     if (first) {
         std::rethrow_exception(first->second);
     }
+    return libraryPng;
 }
 
+// Writes an encoded PNG as writePNG does: atomically, throwing writeFailed with the file name
+// when there is nothing to write or writing fails.
+void writeEncodedPNG(const std::optional<QByteArray> &png, const QString &path)
+{
+    if (!png || !FileOps::writeAtomically(path, *png).isEmpty()) {
+        throw ExportError::writeFailed(QFileInfo(path).fileName());
+    }
+}
+
+// libraryPng is the still library background as writePictures encoded it.
 void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &media,
-                            const QString &dir, const QString &frames, const InputGuard &guard)
+                            const QString &dir, const QString &frames, const InputGuard &guard,
+                            const std::optional<QByteArray> &libraryPng)
 {
     const QString fps = join(dir, SkinDirFormat::libraryFpsFile);
     const QStringList libraryFiles = SkinDirFormat::libraryBackgroundFiles();
@@ -382,7 +416,7 @@ void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &me
         }
         const QImage still = request.slotImages.value(libraryKey);
         if (!still.isNull()) {
-            writePNG(scaled(still, maxSide), join(dir, SkinDirFormat::libraryPng));
+            writeEncodedPNG(libraryPng, join(dir, SkinDirFormat::libraryPng));
         }
         return;
     }
@@ -492,6 +526,7 @@ ExportResult exportSkin(const ExportRequest &request)
     using namespace Internal;
 
     ExportResult result;
+    QElapsedTimer T; T.start(); auto lap=[&](const char*n){std::fprintf(stderr,"%s %.1f\n",n,T.nsecsElapsed()/1e6); T.restart();};
 
     // Directory.
     const QString dir = QDir::cleanPath(join(request.exportRoot, safeSkinName(request.skinName)));
@@ -508,6 +543,7 @@ ExportResult exportSkin(const ExportRequest &request)
         throw ExportError::badImage();
     }
     result.canvasPixels = canvas.size();
+    lap("canvas");
 
     // Region limit.
     QList<SkinRegion> regions = request.regions;
@@ -521,6 +557,7 @@ ExportResult exportSkin(const ExportRequest &request)
 
     // Region pictures must all be readable before any file of the directory changes.
     checkRegionPictures(regions);
+    lap("check");
     const InputGuard guard(request);
     const QString frames = join(dir, SkinDirFormat::libraryFramesDir);
     const LibraryMedia media = libraryMedia(request);
@@ -540,7 +577,12 @@ ExportResult exportSkin(const ExportRequest &request)
     }
 
     // Region pictures and background.png.
-    writePictures(regions, canvas, dir);
+    // The still library background is only written without library media.
+    const QImage libraryStill =
+        media.kind == MediaKind::None ? request.slotImages.value(libraryKey) : QImage();
+    lap("cleanup");
+    const std::optional<QByteArray> libraryPng = writePictures(regions, canvas, dir, libraryStill);
+    lap("pictures");
 
     // One-line text files.
     writeText(dir, SkinDirFormat::backgroundOpacityFile,
@@ -556,7 +598,9 @@ ExportResult exportSkin(const ExportRequest &request)
     }
 
     // Library background, its transform and its band.
-    writeLibraryBackground(request, media, dir, frames, guard);
+    lap("text");
+    writeLibraryBackground(request, media, dir, frames, guard, libraryPng);
+    lap("library");
     writeText(dir, SkinDirFormat::libraryTransformFile,
               SkinDirFormat::libraryTransformText(request.libraryScale, request.libraryOffsetX,
                                                   request.libraryOffsetY));
@@ -571,6 +615,7 @@ ExportResult exportSkin(const ExportRequest &request)
 
     // Icons.
     writeIcons(request, dir, guard, result);
+    lap("rest");
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "ImageLoader.h"
 
 #include "HeifDecoder.h"
+#include "PictureMemory.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -21,10 +22,6 @@
 #include <vector>
 
 #include <jpeglib.h>
-
-#if defined(Q_OS_LINUX)
-#include <sys/mman.h>
-#endif
 
 namespace Exporter {
 namespace Internal {
@@ -222,96 +219,6 @@ QImage transformed(QImage picture, QImageIOHandler::Transformations transformati
     return picture;
 }
 
-// ---- Memory for large pictures.
-//
-// Touching fresh memory costs a page fault per 4 KB page, which on a virtual machine is a large
-// part of decoding a photo (about 1 ms per MB). Pictures and scratch buffers of 2 MB and more get
-// memory of their own that the kernel may map in 2 MB pages (transparent huge pages).
-
-constexpr qsizetype hugePageBytes = qsizetype(2) << 20;
-
-// A block of zero-filled memory, released with the object.
-class Block
-{
-public:
-    explicit Block(qsizetype bytes)
-    {
-        if (bytes <= 0) {
-            return;
-        }
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-        if (bytes >= hugePageBytes) {
-            const size_t length = size_t((bytes + hugePageBytes - 1) / hugePageBytes * hugePageBytes);
-            const size_t mapped = length + size_t(hugePageBytes);
-            void *memory =
-                mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (memory != MAP_FAILED) {
-                // Aligned to a huge page; the slack before and after is given back.
-                auto *base = static_cast<uchar *>(memory);
-                auto *aligned = reinterpret_cast<uchar *>(
-                    (reinterpret_cast<quintptr>(base) + quintptr(hugePageBytes) - 1) &
-                    ~quintptr(hugePageBytes - 1));
-                if (aligned > base) {
-                    munmap(base, size_t(aligned - base));
-                }
-                const size_t tail = mapped - size_t(aligned - base) - length;
-                if (tail > 0) {
-                    munmap(aligned + length, tail);
-                }
-                madvise(aligned, length, MADV_HUGEPAGE);
-                m_data = aligned;
-                m_length = length;
-                m_mapped = true;
-                return;
-            }
-        }
-#endif
-        m_data = static_cast<uchar *>(std::calloc(size_t(bytes), 1));
-        m_length = m_data ? size_t(bytes) : 0;
-    }
-
-    ~Block()
-    {
-#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-        if (m_mapped) {
-            munmap(m_data, m_length);
-            return;
-        }
-#endif
-        std::free(m_data);
-    }
-
-    Block(const Block &) = delete;
-    Block &operator=(const Block &) = delete;
-
-    uchar *data() const { return m_data; }
-    bool isNull() const { return m_data == nullptr; }
-
-private:
-    uchar *m_data = nullptr;
-    size_t m_length = 0;
-    bool m_mapped = false;
-};
-
-// A new width × height picture in the loader's format; its pixels are not initialised. Null when
-// the memory cannot be had.
-QImage newPicture(int width, int height)
-{
-    const qsizetype bytesPerLine = qsizetype(width) * 4;
-    const qsizetype bytes = bytesPerLine * height;
-    if (width <= 0 || height <= 0 || bytes < hugePageBytes) {
-        return QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    }
-    auto *block = new Block(bytes);
-    if (block->isNull()) {
-        delete block;
-        return QImage();
-    }
-    return QImage(
-        block->data(), width, height, bytesPerLine, QImage::Format_ARGB32_Premultiplied,
-        [](void *info) { delete static_cast<Block *>(info); }, block);
-}
-
 // ---- Placing decoded rows into the upright picture.
 
 // Copies `count` consecutive rows of the stored picture (32-bit pixels, starting at stored row
@@ -359,8 +266,7 @@ public:
             auto *to = reinterpret_cast<quint32 *>(row(m_mirror ? m_width - 1 - x : x));
             for (int r = 0; r < count; ++r) {
                 const int y = m_flip ? m_height - 1 - (y0 + r) : y0 + r;
-                to[m_height - 1 - y] =
-                    reinterpret_cast<const quint32 *>(rows + r * rowBytes)[x];
+                to[m_height - 1 - y] = reinterpret_cast<const quint32 *>(rows + r * rowBytes)[x];
             }
         }
     }
@@ -432,8 +338,8 @@ bool decodeJpegInto(const uchar *data, qsizetype size,
         return false;
     }
     // 0xAARRGGBB in native byte order: ARGB32, opaque, so already premultiplied.
-    info.out_color_space = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA
-                                                                          : JCS_EXT_ARGB;
+    info.out_color_space =
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&info);
     const int width = int(info.output_width);
     const int height = int(info.output_height);
@@ -441,8 +347,8 @@ bool decodeJpegInto(const uchar *data, qsizetype size,
         jpeg_destroy_decompress(&info);
         return false;
     }
-    const QSize size = uprightSize(width, height, transformation);
-    *upright = newPicture(size.width(), size.height());
+    const QSize uprightPixels = uprightSize(width, height, transformation);
+    *upright = PictureMemory::newPicture(uprightPixels.width(), uprightPixels.height());
     if (upright->isNull()) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -571,8 +477,7 @@ bool unfilter(int filter, uchar *row, const uchar *prior, qsizetype length, int 
     }
 }
 
-QImage decodePng(const uchar *data, qsizetype size,
-                 QImageIOHandler::Transformations transformation)
+QImage decodePng(const uchar *data, qsizetype size, QImageIOHandler::Transformations transformation)
 {
     static const uchar signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size < 8 + 25 || std::memcmp(data, signature, 8) != 0) {
@@ -584,6 +489,7 @@ QImage decodePng(const uchar *data, qsizetype size,
     std::vector<std::pair<const uchar *, qsizetype>> idat;
     qsizetype compressed = 0;
     bool ended = false;
+    bool afterData = false; // the IDAT chunks must follow one another
     for (qsizetype at = 8; at + 12 <= size && !ended;) {
         const qsizetype length = qFromBigEndian<quint32>(data + at);
         if (length > size - at - 12) {
@@ -593,16 +499,27 @@ QImage decodePng(const uchar *data, qsizetype size,
         const uchar *body = type + 4;
         const bool critical = !(type[0] & 0x20);
         const bool first = at == 8;
+        const bool isData = std::memcmp(type, "IDAT", 4) == 0;
+        // libpng refuses a file whose critical chunk fails its checksum.
+        if (critical && pngCrc(type, length + 4) != qFromBigEndian<quint32>(body + length)) {
+            return QImage();
+        }
+        if (isData && afterData) {
+            return QImage();
+        }
+        if (!isData && !idat.empty()) {
+            afterData = true;
+        }
         if (std::memcmp(type, "IHDR", 4) == 0) {
-            if (!first || length != 13 || pngCrc(type, length + 4) != qFromBigEndian<quint32>(body + length)) {
+            if (!first || length != 13) {
                 return QImage();
             }
             const quint32 w = qFromBigEndian<quint32>(body);
             const quint32 h = qFromBigEndian<quint32>(body + 4);
             // 8 bits, truecolour (2) or truecolour with alpha (6), standard methods, no interlace.
             if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff || body[8] != 8 ||
-                (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
-                body[12] != 0 || !fitsMemoryBound(QSize(int(w), int(h)))) {
+                (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 || body[12] != 0 ||
+                !fitsMemoryBound(QSize(int(w), int(h)))) {
                 return QImage();
             }
             width = int(w);
@@ -610,10 +527,7 @@ QImage decodePng(const uchar *data, qsizetype size,
             channels = body[9] == 6 ? 4 : 3;
         } else if (first) {
             return QImage();
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            if (pngCrc(type, length + 4) != qFromBigEndian<quint32>(body + length)) {
-                return QImage();
-            }
+        } else if (isData) {
             idat.emplace_back(body, length);
             compressed += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
@@ -640,7 +554,7 @@ QImage decodePng(const uchar *data, qsizetype size,
     }
     const qsizetype rowBytes = qsizetype(width) * channels;
     const qsizetype filtered = (rowBytes + 1) * height;
-    Block raw(filtered);
+    PictureMemory::Buffer raw(filtered);
     std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
         libdeflate_alloc_decompressor());
     size_t produced = 0;
@@ -653,7 +567,7 @@ QImage decodePng(const uchar *data, qsizetype size,
     joined = {};
 
     const QSize upright = uprightSize(width, height, transformation);
-    QImage picture = newPicture(upright.width(), upright.height());
+    QImage picture = PictureMemory::newPicture(upright.width(), upright.height());
     if (picture.isNull()) {
         return QImage();
     }
@@ -667,8 +581,7 @@ QImage decodePng(const uchar *data, qsizetype size,
             return QImage();
         }
         prior = row;
-        auto *to = reinterpret_cast<QRgb *>(placer.isIdentity() ? placer.row(y)
-                                                                : converted.data());
+        auto *to = reinterpret_cast<QRgb *>(placer.isIdentity() ? placer.row(y) : converted.data());
         if (channels == 3) {
             for (int x = 0; x < width; ++x) {
                 const uchar *p = row + x * 3;

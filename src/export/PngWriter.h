@@ -8,8 +8,9 @@
 
 namespace Exporter {
 
-// The zlib level of every exported PNG: the fastest one. Level 6, zlib's default, takes several
-// times as long for files about a tenth smaller (measured in bench/export).
+// The deflate level (libdeflate's scale, 0 to 12) of every exported PNG: the fastest one that
+// compresses. Higher levels take several times as long for files a few percent smaller
+// (measured in bench/export).
 inline constexpr int pngCompressionLevel = 1;
 
 // The picture as an 8-bit RGBA PNG with straight (un-premultiplied) alpha. Nothing when the

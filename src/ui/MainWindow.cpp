@@ -21,8 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPainterPath>
-#include <QRegion>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -134,34 +132,6 @@ QScrollArea *transparentScroller(QWidget *content)
     content->setAutoFillBackground(false);
     return scroll;
 }
-
-// Keeps a widget's corners inside a card's rounded outline: the card clips its content to its
-// rounded bounds, which a child widget that paints edge to edge would otherwise hide.
-class RoundedMask : public QObject
-{
-public:
-    RoundedMask(QWidget *widget, double radius)
-        : QObject(widget)
-        , m_radius(radius)
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            auto *widget = static_cast<QWidget *>(watched);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(widget->rect()), m_radius, m_radius);
-            widget->setMask(QRegion(path.toFillPolygon().toPolygon()));
-        }
-        return false;
-    }
-
-private:
-    double m_radius;
-};
 
 QString styleSheet()
 {
@@ -456,7 +426,6 @@ QWidget *MainWindow::buildCanvasColumn()
     cardLayout->setContentsMargins(1, 1, 1, 1);
     c.canvas = new CanvasView;
     c.canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    new Internal::RoundedMask(c.canvas, Theme::radius - 1);
     cardLayout->addWidget(c.canvas);
     layout->addWidget(canvasCard, 1);
 

@@ -450,3 +450,99 @@ TEST_F(ImageLoaderTest, HeifDecoderLeavesOtherFilesAlone)
     EXPECT_TRUE(HeifDecoder::decode(png, true, Exporter::maxDecodedBytes).isNull());
     EXPECT_FALSE(HeifDecoder::isHeif(m_dir.filePath("missing.heic")));
 }
+
+namespace {
+
+// An opaque or translucent picture of noise over gradients, of odd size and large enough (over
+// 2 MB of pixels) to be decoded into memory of its own.
+QImage noisyPicture(bool translucent)
+{
+    QImage picture(803, 701, QImage::Format_ARGB32);
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return int(state >> 24);
+    };
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int alpha = translucent ? (x * 7 + y * 3 + next() % 16) % 256 : 255;
+            line[x] = qRgba((x + next() % 24) % 256, (y + next() % 24) % 256,
+                            ((x + y) / 2 + next() % 24) % 256, alpha);
+        }
+    }
+    return picture;
+}
+
+// A PNG of the picture (8-bit RGB or RGBA) whose rows use the five filters in turn, the image
+// data split over several IDAT chunks, with an eXIf chunk when tiff is given.
+QByteArray pngWithEveryFilter(const QImage &picture, bool alpha, const QByteArray &tiff = {})
+{
+    const int channels = alpha ? 4 : 3;
+    const QImage straight =
+        picture.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const qsizetype rowBytes = qsizetype(straight.width()) * channels;
+    QByteArray raw;
+    for (int y = 0; y < straight.height(); ++y) {
+        const auto *row = straight.constScanLine(y);
+        const auto *prior = y > 0 ? straight.constScanLine(y - 1) : nullptr;
+        const int filter = y % 5;
+        raw += char(filter);
+        for (qsizetype i = 0; i < rowBytes; ++i) {
+            const int a = i >= channels ? row[i - channels] : 0;
+            const int b = prior ? prior[i] : 0;
+            const int c = prior && i >= channels ? prior[i - channels] : 0;
+            const int p = a + b - c;
+            const int paeth =
+                std::abs(p - a) <= std::abs(p - b) && std::abs(p - a) <= std::abs(p - c)
+                    ? a
+                    : (std::abs(p - b) <= std::abs(p - c) ? b : c);
+            const int predictors[] = {0, a, b, (a + b) / 2, paeth};
+            raw += char(row[i] - predictors[filter]);
+        }
+    }
+    const QByteArray stream = qCompress(raw).mid(4); // Qt's length prefix, then a zlib stream
+    QByteArray png =
+        QByteArray("\x89PNG\r\n\x1a\n", 8) +
+        pngChunk("IHDR",
+                 bigEndian32(quint32(straight.width())) + bigEndian32(quint32(straight.height())) +
+                     QByteArray(alpha ? "\x08\x06\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5));
+    if (!tiff.isEmpty()) {
+        png += pngChunk("eXIf", tiff);
+    }
+    for (qsizetype at = 0; at < stream.size(); at += 65536) {
+        png += pngChunk("IDAT", stream.mid(at, 65536));
+    }
+    return png + pngChunk("IEND", {});
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, LargePicturesDecodeExactlyAsQtDecodesThemInEveryOrientation)
+{
+    const QImage opaque = noisyPicture(false);
+    const QImage translucent = noisyPicture(true);
+    for (const Orientation &o : orientations()) {
+        // JPEG: the same pixels as Qt's own reader turning the picture upright.
+        QByteArray jpeg = encoded(o.stored(opaque), "jpeg");
+        const QString jpg = writeBytes(QStringLiteral("noise%1.jpg").arg(o.exif),
+                                       jpeg.insert(2, exifSegment(exifOrientation(o.exif))));
+        QImageReader qt(jpg);
+        qt.setAutoTransform(true);
+        const QImage expected = qt.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(expected.size(), opaque.size()) << o.exif;
+        EXPECT_EQ(Exporter::loadCGImage(jpg), expected) << "jpeg, orientation " << o.exif;
+
+        // PNG is lossless: exactly the upright picture, premultiplied.
+        for (const bool alpha : {false, true}) {
+            const QImage upright = alpha ? translucent : opaque;
+            const QString png =
+                writeBytes(QStringLiteral("noise%1%2.png").arg(o.exif).arg(alpha ? "a" : ""),
+                           pngWithEveryFilter(o.stored(upright), alpha, exifOrientation(o.exif)));
+            const QImage loaded = Exporter::loadCGImage(png);
+            EXPECT_EQ(loaded.format(), QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(loaded, upright.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+                << "png, alpha " << alpha << ", orientation " << o.exif;
+        }
+    }
+}

@@ -38,7 +38,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Quintarel 皮肤预览 · 加背景图即可看效果"));
     Theme::applyDarkAppearance(this, Internal::grey(0.06));
-    setMinimumSize(minimumWidth, minimumHeight);
+    setMinimumSize(minimumContentWidth, minimumContentHeight);
 
     auto *bar = new QWidget(this);
     bar->setFixedHeight(statusBarHeight);
@@ -95,9 +95,9 @@ QSize PreviewWindow::contentSizeFor(const QSize &screenArea)
 {
     const double s = std::min(0.92 * screenArea.width() / PhotoTransform::canvasWidth,
                               0.7 * screenArea.height() / PhotoTransform::canvasHeight);
-    return QSize(std::max(int(std::lround(PhotoTransform::canvasWidth * s)), minimumWidth),
+    return QSize(std::max(int(std::lround(PhotoTransform::canvasWidth * s)), minimumContentWidth),
                  std::max(int(std::lround(PhotoTransform::canvasHeight * s)) + statusBarHeight,
-                          minimumHeight));
+                          minimumContentHeight));
 }
 
 QString PreviewWindow::statusText(const QString &skinName, qsizetype regionCount, double scale,
@@ -126,6 +126,7 @@ void PreviewWindow::update(const QString &skinName, const QImage &photo, int pho
 
 void PreviewWindow::showPreview()
 {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

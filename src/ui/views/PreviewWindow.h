@@ -23,8 +23,8 @@ public:
     explicit PreviewWindow(QWidget *parent = nullptr);
 
     static constexpr int statusBarHeight = 36;
-    static constexpr int minimumWidth = 620;
-    static constexpr int minimumHeight = 420;
+    static constexpr int minimumContentWidth = 620;
+    static constexpr int minimumContentHeight = 420;
 
     PreviewView *previewView() const { return m_previewView; }
     QLabel *statusLabel() const { return m_statusLabel; }
@@ -38,7 +38,7 @@ public:
                 const QList<SkinRegion> &regions);
     using QWidget::update;
 
-    // Brings the window to the front, active.
+    // Brings the window to the front, active, restored if it was minimised.
     void showPreview();
 
     // The status line for a skin name, a region count, a photo scale and a background opacity.

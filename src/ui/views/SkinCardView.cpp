@@ -115,14 +115,33 @@ void SkinCardView::mousePressEvent(QMouseEvent *event)
 
 void SkinCardView::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
-    update();
+    // Hover follows the pointer only in the active window.
+    if (window()->isActiveWindow()) {
+        setHovering(true);
+    }
     QWidget::enterEvent(event);
 }
 
 void SkinCardView::leaveEvent(QEvent *event)
 {
-    m_hovering = false;
-    update();
+    setHovering(false);
     QWidget::leaveEvent(event);
+}
+
+bool SkinCardView::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate) {
+        setHovering(false);
+    } else if (event->type() == QEvent::WindowActivate && underMouse()) {
+        setHovering(true);
+    }
+    return QWidget::event(event);
+}
+
+void SkinCardView::setHovering(bool hovering)
+{
+    if (hovering != m_hovering) {
+        m_hovering = hovering;
+        update();
+    }
 }

@@ -31,6 +31,7 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active);
 
+    // The pointer is over the card in the active window.
     bool hovering() const { return m_hovering; }
 
     QSize sizeHint() const override { return QSize(cardWidth, cardHeight); }
@@ -42,12 +43,15 @@ signals:
     void selected();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
+    void setHovering(bool hovering);
+
     QString m_slotID;
     QString m_title;
     QString m_subtitle;

@@ -1,5 +1,6 @@
 #include "ui/views/Theme.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -8,6 +9,8 @@
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace Theme {
 
@@ -45,41 +48,119 @@ QString systemFamily()
 #endif
 }
 
+// Paints a card behind its children and clips the children to the rounded bounds inside the
+// border: each direct child widget reaching into a corner gets a mask (not anti-aliased; the
+// border drawn around it hides the steps).
 class CardPainter : public QObject
 {
 public:
     CardPainter(QWidget *view, double radius, const QColor &fill)
         : QObject(view)
+        , m_view(view)
         , m_radius(radius)
         , m_fill(fill)
     {
         setObjectName(QStringLiteral("vellacorCardAppearance"));
+        view->installEventFilter(this);
+        for (QObject *child : view->children()) {
+            watch(child);
+        }
+        clipChildren();
     }
 
     void set(double radius, const QColor &fill)
     {
         m_radius = radius;
         m_fill = fill;
+        clipChildren();
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            auto *view = static_cast<QWidget *>(watched);
-            QPainter painter(view);
-            painter.setRenderHint(QPainter::Antialiasing);
-            const QRectF bounds =
-                QRectF(view->rect())
-                    .adjusted(hairline / 2, hairline / 2, -hairline / 2, -hairline / 2);
-            painter.setPen(QPen(line, hairline));
-            painter.setBrush(m_fill);
-            painter.drawRoundedRect(bounds, m_radius, m_radius);
+        if (watched != m_view) {
+            // One of the children moved or changed size.
+            auto *child = static_cast<QWidget *>(watched);
+            if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+                child->parentWidget() == m_view) {
+                clip(child);
+            }
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::Paint:
+            paint();
+            break;
+        case QEvent::Resize:
+            clipChildren();
+            break;
+        case QEvent::ChildAdded:
+            watch(static_cast<QChildEvent *>(event)->child());
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    void paint()
+    {
+        QPainter painter(m_view);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF bounds =
+            QRectF(m_view->rect())
+                .adjusted(hairline / 2, hairline / 2, -hairline / 2, -hairline / 2);
+        painter.setPen(QPen(line, hairline));
+        painter.setBrush(m_fill);
+        painter.drawRoundedRect(bounds, m_radius, m_radius);
+    }
+
+    void watch(QObject *child)
+    {
+        // Widgets only; a child window is not inside the card.
+        if (!child->isWidgetType() || static_cast<QWidget *>(child)->isWindow()) {
+            return;
+        }
+        auto *widget = static_cast<QWidget *>(child);
+        widget->installEventFilter(this);
+        clip(widget);
+    }
+
+    QPainterPath inside() const
+    {
+        const QRectF inner =
+            QRectF(m_view->rect()).adjusted(hairline, hairline, -hairline, -hairline);
+        const double radius = std::max(m_radius - hairline, 0.0);
+        QPainterPath path;
+        path.addRoundedRect(inner, radius, radius);
+        return path;
+    }
+
+    void clipChildren()
+    {
+        for (QObject *child : m_view->children()) {
+            if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow()) {
+                clip(static_cast<QWidget *>(child));
+            }
+        }
+    }
+
+    void clip(QWidget *child)
+    {
+        const QPainterPath path = inside();
+        const QRect geometry = child->geometry();
+        if (path.contains(QRectF(geometry))) {
+            if (!child->mask().isEmpty()) {
+                child->clearMask();
+            }
+            return;
+        }
+        const QRegion region(path.translated(-geometry.topLeft()).toFillPolygon().toPolygon());
+        child->setMask(region.intersected(child->rect()));
+    }
+
+    QWidget *m_view;
     double m_radius;
     QColor m_fill;
 };
@@ -119,8 +200,7 @@ void cardAppearance(QWidget *view, double radius, const QColor &fill)
     if (painter) {
         painter->set(radius, fill);
     } else {
-        painter = new Internal::CardPainter(view, radius, fill);
-        view->installEventFilter(painter);
+        new Internal::CardPainter(view, radius, fill);
     }
     view->setAutoFillBackground(false);
     view->update();

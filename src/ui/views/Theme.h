@@ -47,7 +47,8 @@ QFont monospacedDigitFont(double size, QFont::Weight weight = QFont::Normal);
 QFont monospacedFont(double size, QFont::Weight weight = QFont::Normal);
 
 // A rounded card: the widget paints the fill, a hairline border of colour `line` and the given
-// corner radius behind its children. Calling it again replaces the previous look.
+// corner radius behind its children, and its child widgets are clipped to the rounded bounds
+// inside the border. Calling it again replaces the previous look.
 void cardAppearance(QWidget *view, double radius = Theme::radius, const QColor &fill = Theme::card);
 
 // The dark appearance: a dark palette on the window (and its children) with `background` behind.

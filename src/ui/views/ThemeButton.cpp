@@ -102,16 +102,35 @@ void ThemeButton::paintEvent(QPaintEvent *)
 
 void ThemeButton::enterEvent(QEnterEvent *event)
 {
-    m_hovering = true;
-    update();
+    // Hover follows the pointer only in the active window.
+    if (window()->isActiveWindow()) {
+        setHovering(true);
+    }
     QPushButton::enterEvent(event);
 }
 
 void ThemeButton::leaveEvent(QEvent *event)
 {
-    m_hovering = false;
-    update();
+    setHovering(false);
     QPushButton::leaveEvent(event);
+}
+
+bool ThemeButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowDeactivate) {
+        setHovering(false);
+    } else if (event->type() == QEvent::WindowActivate && underMouse()) {
+        setHovering(true);
+    }
+    return QPushButton::event(event);
+}
+
+void ThemeButton::setHovering(bool hovering)
+{
+    if (hovering != m_hovering) {
+        m_hovering = hovering;
+        update();
+    }
 }
 
 void ThemeButton::changeEvent(QEvent *event)

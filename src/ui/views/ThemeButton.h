@@ -24,6 +24,7 @@ public:
     double horizontalPadding() const { return m_horizontalPadding; }
     void setHorizontalPadding(double padding);
 
+    // The pointer is over the button in the active window.
     bool hovering() const { return m_hovering; }
 
     // Width: the title's width in the button's font, rounded up, plus twice the padding;
@@ -34,6 +35,7 @@ public:
     static constexpr int buttonHeight = 30;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -41,6 +43,7 @@ protected:
 
 private:
     void updateGlow();
+    void setHovering(bool hovering);
 
     Style m_style;
     double m_horizontalPadding = 14;

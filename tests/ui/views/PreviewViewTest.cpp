@@ -263,6 +263,21 @@ TEST(PreviewWindowTest, GuidesOutlineEveryRegion)
     }
 }
 
+TEST(PreviewWindowTest, ShowingAMinimisedWindowRestoresIt)
+{
+    PreviewWindow window;
+    window.showMinimized();
+    window.showPreview();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // A maximised window stays maximised.
+    window.showMaximized();
+    window.showPreview();
+    EXPECT_EQ(window.windowState() & ~Qt::WindowActive, Qt::WindowMaximized);
+}
+
 TEST(PreviewWindowTest, ContentSizeFollowsTheScreenWithAMinimum)
 {
     EXPECT_EQ(PreviewWindow::contentSizeFor(QSize(1440, 900)), QSize(1022, 666));

@@ -10,8 +10,13 @@
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -40,6 +45,14 @@ public:
     }
 
     QImage shot(QWidget *child) { return grab(child->geometry()).toImage(); }
+
+    // Shown and made the active window (hover is tracked only there).
+    bool activate()
+    {
+        show();
+        activateWindow();
+        return QTest::qWaitForWindowActive(this);
+    }
 };
 
 TEST(ThemeButtonTest, SizeIsTheTitlePlusPaddingAndThirtyHigh)
@@ -99,18 +112,20 @@ TEST(ThemeButtonTest, FillFollowsStyleStateAndPointer)
         {"ghost pressed", Style::Ghost, true, false, true, Theme::cardHover},
         {"ghost disabled hovered", Style::Ghost, false, true, false, Theme::bg},
     };
+    Stage stage;
+    ASSERT_TRUE(stage.activate());
     for (const Case &c : cases) {
-        Stage stage;
-        auto *button = new ThemeButton(QStringLiteral("好"), c.style, &stage);
+        const auto button = std::make_unique<ThemeButton>(QStringLiteral("好"), c.style, &stage);
         button->setGeometry(10, 10, 120, 30);
+        button->show();
         button->setEnabled(c.enabled);
-        hover(button, c.hovering);
+        hover(button.get(), c.hovering);
         button->setDown(c.pressed);
         EXPECT_EQ(button->hovering(), c.hovering) << c.name;
-        const QImage shot = stage.shot(button);
+        const QImage shot = stage.shot(button.get());
         // Left of the centred title, inside the rounded corners.
         EXPECT_TRUE(sameColor(shot.pixelColor(12, 15), c.fill)) << c.name;
-        hover(button, false);
+        hover(button.get(), false);
         EXPECT_FALSE(button->hovering()) << c.name;
     }
 }
@@ -148,6 +163,9 @@ TEST(ThemeButtonTest, DisabledTitlesAreFaint)
 TEST(SkinCardViewTest, PressSelectsAndTheCardShowsItsState)
 {
     SkinCardView card(QStringLiteral("slot3"));
+    card.show();
+    card.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
     EXPECT_EQ(card.size(), QSize(178, 56));
     EXPECT_EQ(card.slotID(), QStringLiteral("slot3"));
     EXPECT_EQ(card.cursor().shape(), Qt::PointingHandCursor);
@@ -179,6 +197,58 @@ TEST(SkinCardViewTest, PressSelectsAndTheCardShowsItsState)
         const QImage shot = card.grab().toImage();
         EXPECT_TRUE(sameColor(shot.pixelColor(150, 48), c.fill)) << c.name;
         EXPECT_TRUE(sameColor(shot.pixelColor(2, 28), c.mark)) << c.name;
+    }
+}
+
+TEST(HoverTest, OnlyTheActiveWindowHoversAndLosingActivationEndsIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<QWidget *(QWidget *)> make;
+        std::function<bool(QWidget *)> hovering;
+        QPoint sample;
+        QColor plain, hovered;
+    };
+    const Case cases[] = {
+        {"secondary button",
+         [](QWidget *parent) {
+             return new ThemeButton(QStringLiteral("好"), ThemeButton::Style::Secondary, parent);
+         },
+         [](QWidget *w) { return static_cast<ThemeButton *>(w)->hovering(); },
+         {12, 15},
+         Theme::card,
+         Theme::cardHover},
+        {"skin card",
+         [](QWidget *parent) { return new SkinCardView(QStringLiteral("slot2"), parent); },
+         [](QWidget *w) { return static_cast<SkinCardView *>(w)->hovering(); },
+         {150, 48},
+         Theme::card,
+         Theme::cardHover},
+    };
+    for (const Case &c : cases) {
+        Stage stage;
+        Stage other;
+        QWidget *widget = c.make(&stage);
+        widget->move(10, 10);
+        widget->resize(std::max(widget->sizeHint().width(), 178), widget->sizeHint().height());
+        const auto fill = [&] { return stage.shot(widget).pixelColor(c.sample); };
+
+        ASSERT_TRUE(other.activate()) << c.name;
+        stage.show();
+        hover(widget, true); // the pointer enters while another window is active
+        EXPECT_FALSE(c.hovering(widget)) << c.name;
+        EXPECT_TRUE(sameColor(fill(), c.plain)) << c.name;
+        hover(widget, false);
+
+        ASSERT_TRUE(stage.activate()) << c.name;
+        hover(widget, true);
+        EXPECT_TRUE(c.hovering(widget)) << c.name;
+        EXPECT_TRUE(sameColor(fill(), c.hovered)) << c.name;
+
+        ASSERT_TRUE(other.activate()) << c.name; // the pointer stays, the window is left
+        EXPECT_FALSE(c.hovering(widget)) << c.name;
+        EXPECT_TRUE(sameColor(fill(), c.plain)) << c.name;
     }
 }
 
@@ -236,6 +306,47 @@ TEST(ThemeTest, CardAppearanceAndFonts)
     // Chinese labels need a family that has the glyphs.
     EXPECT_TRUE(QFontMetricsF(Theme::font(12)).inFontUcs4(U'皮'));
     EXPECT_TRUE(QFontMetricsF(Theme::font(11, QFont::Bold)).inFontUcs4(U'锁'));
+}
+
+TEST(ThemeTest, CardClipsItsChildrenToTheRoundedBoundsInsideTheBorder)
+{
+    Stage stage;
+    auto *panel = new QWidget(&stage);
+    panel->setGeometry(10, 10, 200, 80);
+    Theme::cardAppearance(panel, 12, Theme::card);
+    // A child painting edge to edge, laid out over the whole card, and one well inside it.
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *edgeToEdge = new QWidget;
+    edgeToEdge->setAutoFillBackground(true);
+    QPalette red = edgeToEdge->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    edgeToEdge->setPalette(red);
+    layout->addWidget(edgeToEdge);
+    auto *inside = new QWidget(panel);
+    inside->setGeometry(40, 20, 40, 40);
+    stage.show();
+
+    const auto check = [&](const QSize &size) {
+        const QImage shot = stage.shot(panel);
+        const int w = size.width();
+        const int h = size.height();
+        EXPECT_TRUE(sameColor(shot.pixelColor(w / 2, h / 2), Qt::red)) << w;
+        // The border stays visible around the child, and the corners show what is behind.
+        EXPECT_TRUE(sameColor(shot.pixelColor(0, h / 2), Theme::line, 12)) << w;
+        EXPECT_TRUE(sameColor(shot.pixelColor(w - 1, h / 2), Theme::line, 12)) << w;
+        for (const QPoint corner :
+             {QPoint(1, 1), QPoint(w - 2, 1), QPoint(1, h - 2), QPoint(w - 2, h - 2)}) {
+            EXPECT_TRUE(sameColor(shot.pixelColor(corner), Theme::bg, 4))
+                << w << " at " << corner.x() << "," << corner.y();
+        }
+    };
+    check(panel->size());
+    EXPECT_TRUE(inside->mask().isEmpty()); // it reaches no corner
+
+    // The clip follows the card's size.
+    panel->resize(300, 120);
+    check(panel->size());
 }
 
 TEST(ElidedLabelTest, CutsOffLongTextAtTheChosenEnd)
