@@ -5,8 +5,10 @@
 // BM_FullExport        decodes the photo and the library still with loadCGImage, as the editor
 //                      does before the export worker starts, then exports with an empty picture
 //                      cache, so the export's own picture check decodes the eight region pictures.
-// BM_ExportSkin        the same export with the photo and the still decoded beforehand: the part
-//                      the user waits for after pressing save.
+// BM_SaveExport        what pressing save costs in the editor, which decodes the still while it
+//                      prepares the export but holds the photo decoded since it was loaded.
+// BM_ExportSkin        the export alone, with the photo and the still decoded beforehand: what
+//                      the editor's worker does.
 // BM_FullExportPeakMemory  one full export in a fresh process of this program; peak_MB is its
 //                      VmHWM.
 // BM_SelfTestProcess   `vellacor --selftest --project <design> --out <folder>` as a whole
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace Internal {
 
@@ -59,12 +62,25 @@ const ReferenceDesign &referenceDesign()
 
 } // namespace Internal
 
-ExportResult fullExport(const ReferenceDesign &design, const QString &exportRoot)
+ExportResult fullExport(const ReferenceDesign &design, const QString &exportRoot,
+                        FullExportTimes *times)
 {
+    QElapsedTimer timer;
+    timer.start();
+    const auto lap = [&timer](double FullExportTimes::*field, FullExportTimes *into) {
+        if (into) {
+            into->*field += double(timer.nsecsElapsed()) / 1e6;
+        }
+        timer.restart();
+    };
     RegionArtwork::clearCachesForTesting();
     const QImage photo = Exporter::loadCGImage(design.photoPath);
+    lap(&FullExportTimes::photo, times);
     const QImage still = Exporter::loadCGImage(design.libraryStillPath);
-    return Exporter::exportSkin(design.request(photo, still, exportRoot));
+    lap(&FullExportTimes::still, times);
+    ExportResult result = Exporter::exportSkin(design.request(photo, still, exportRoot));
+    lap(&FullExportTimes::exportSkin, times);
+    return result;
 }
 
 int runPeakExportChild(const QStringList &arguments)
@@ -114,19 +130,52 @@ static void BM_DecodeLibraryStill(benchmark::State &state)
 }
 BENCHMARK(BM_DecodeLibraryStill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::string coresLabel(const CoreLimit &limit)
+{
+    return limit.cpuList().isEmpty() ? "all cores" : ("cpus " + limit.cpuList()).toStdString();
+}
+
 static void BM_FullExport(benchmark::State &state)
 {
     const ReferenceDesign &design = Internal::referenceDesign();
     const ScopedHome home;
     QTemporaryDir out;
     const CoreLimit limit(int(state.range(0)));
+    FullExportTimes times;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fullExport(design, out.path()));
+        benchmark::DoNotOptimize(fullExport(design, out.path(), &times));
     }
-    state.SetLabel(limit.cpuList().isEmpty() ? "all cores"
-                                             : ("cpus " + limit.cpuList()).toStdString());
+    const double n = double(state.iterations());
+    state.counters["photo_ms"] = times.photo / n;
+    state.counters["still_ms"] = times.still / n;
+    state.counters["exportSkin_ms"] = times.exportSkin / n;
+    state.SetLabel(coresLabel(limit));
 }
 BENCHMARK(BM_FullExport)
+    ->ArgName("cores")
+    ->Arg(0)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+
+// What pressing save costs in the editor, which holds the photo decoded since it was loaded: the
+// still library picture decoded while the export is prepared, then the export on the worker.
+static void BM_SaveExport(benchmark::State &state)
+{
+    const ReferenceDesign &design = Internal::referenceDesign();
+    const ScopedHome home;
+    QTemporaryDir out;
+    const QImage photo = Exporter::loadCGImage(design.photoPath);
+    const CoreLimit limit(int(state.range(0)));
+    for (auto _ : state) {
+        RegionArtwork::clearCachesForTesting();
+        const QImage still = Exporter::loadCGImage(design.libraryStillPath);
+        benchmark::DoNotOptimize(Exporter::exportSkin(design.request(photo, still, out.path())));
+    }
+    state.SetLabel(coresLabel(limit));
+}
+BENCHMARK(BM_SaveExport)
     ->ArgName("cores")
     ->Arg(0)
     ->Arg(2)
@@ -147,8 +196,7 @@ static void BM_ExportSkin(benchmark::State &state)
         RegionArtwork::clearCachesForTesting();
         benchmark::DoNotOptimize(Exporter::exportSkin(request));
     }
-    state.SetLabel(limit.cpuList().isEmpty() ? "all cores"
-                                             : ("cpus " + limit.cpuList()).toStdString());
+    state.SetLabel(coresLabel(limit));
 }
 BENCHMARK(BM_ExportSkin)
     ->ArgName("cores")

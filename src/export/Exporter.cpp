@@ -19,10 +19,9 @@
 #include <QHash>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <vector>
@@ -293,25 +292,65 @@ void checkRegionPictures(const QList<SkinRegion> &regions)
     }
 }
 
-// Encodes the region pictures and background.png in parallel. Of the jobs that write the same
-// file only the last in order runs (regions in design order, then the background, so
-// background.png is always the canvas): sequentially that one would overwrite the others, and
-// two encoders may not write one file at once. Every job runs to its end; the error of the first
-// failing job in order is thrown, so the outcome is the same as writing them one after another.
-// The largest pictures start first so that a long encode does not begin last on a machine with
-// few cores.
-//
-// The still library background, when there is one to write, is reduced and encoded among these
-// jobs as well (it is independent of them), but its file is written later, in its own step;
-// its encoded bytes are returned (nothing when encoding failed).
-std::optional<QByteArray> writePictures(const QList<SkinRegion> &regions, const QImage &canvas,
-                                        const QString &dir, const QImage &libraryStill)
+// The two largest encodings, background.png from the canvas and the still library background,
+// depend on nothing else; they start as soon as the canvas exists and run alongside the checks.
+// Their files are still written in their own steps. Waits for both when destroyed, so no encoding
+// outlives an export that stops early.
+class EarlyEncodings
+{
+public:
+    EarlyEncodings(const QImage &canvas, const QImage &libraryStill)
+    {
+        if (!libraryStill.isNull()) {
+            m_library = QtConcurrent::run(
+                [libraryStill] { return encodePNG(scaled(libraryStill, maxSide)); });
+        }
+        m_background = QtConcurrent::run([canvas] { return encodePNG(scaled(canvas, maxSide)); });
+    }
+
+    ~EarlyEncodings()
+    {
+        m_background.waitForFinished();
+        m_library.waitForFinished();
+    }
+
+    EarlyEncodings(const EarlyEncodings &) = delete;
+    EarlyEncodings &operator=(const EarlyEncodings &) = delete;
+
+    // The encoded files; nothing when encoding failed (or there is no still).
+    std::optional<QByteArray> background() { return m_background.result(); }
+    std::optional<QByteArray> library()
+    {
+        return m_library.isValid() ? m_library.result() : std::nullopt;
+    }
+
+private:
+    QFuture<std::optional<QByteArray>> m_background;
+    QFuture<std::optional<QByteArray>> m_library;
+};
+
+// Writes an encoded PNG as writePNG does: atomically, throwing writeFailed with the file name
+// when there is nothing to write or writing fails.
+void writeEncodedPNG(const std::optional<QByteArray> &png, const QString &path)
+{
+    if (!png || !FileOps::writeAtomically(path, *png).isEmpty()) {
+        throw ExportError::writeFailed(QFileInfo(path).fileName());
+    }
+}
+
+// Encodes the region pictures and writes them and background.png in parallel. Of the jobs that
+// write the same file only the last in order runs (regions in design order, then the
+// background, so background.png is always the canvas): sequentially that one would overwrite
+// the others, and two encoders may not write one file at once. Every job runs to its end; the
+// error of the first failing job in order is thrown, so the outcome is the same as writing them
+// one after another. The largest pictures start first so that a long encode does not begin last
+// on a machine with few cores.
+void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const QString &dir,
+                   EarlyEncodings &early)
 {
     const int canvasW = canvas.width();
     const int canvasH = canvas.height();
     const int backgroundJob = int(regions.size());
-    const int libraryJob = backgroundJob + 1;
-    std::optional<QByteArray> libraryPng;
 
     struct Job
     {
@@ -332,26 +371,13 @@ std::optional<QByteArray> writePictures(const QList<SkinRegion> &regions, const 
         jobs.push_back({i, qint64(r.width()) * r.height()});
     }
     std::reverse(jobs.begin(), jobs.end());
-    if (!libraryStill.isNull()) {
-        jobs.push_back({libraryJob, qint64(libraryStill.width()) * libraryStill.height()});
-    }
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const Job &a, const Job &b) { return a.pixels > b.pixels; });
 
     auto run = [&](const Job &job) -> std::pair<int, std::exception_ptr> {
         try {
-            if (job.index == libraryJob) {
-                QElapsedTimer t; t.start();
-                QImage s = scaled(libraryStill, maxSide);
-                double a = t.nsecsElapsed()/1e6;
-                libraryPng = encodePNG(s);
-                std::fprintf(stderr, "  lib scale %.1f encode %.1f\n", a, t.nsecsElapsed()/1e6 - a);
-                return {job.index, nullptr};
-            }
             if (job.index == backgroundJob) {
-                QElapsedTimer t; t.start();
-                writePNG(scaled(canvas, maxSide), join(dir, SkinDirFormat::backgroundPng));
-                std::fprintf(stderr, "  bg %.1f\n", t.nsecsElapsed()/1e6);
+                writeEncodedPNG(early.background(), join(dir, SkinDirFormat::backgroundPng));
                 return {job.index, nullptr};
             }
             const SkinRegion &region = regions.at(job.index);
@@ -388,22 +414,12 @@ std::optional<QByteArray> writePictures(const QList<SkinRegion> &regions, const 
     if (first) {
         std::rethrow_exception(first->second);
     }
-    return libraryPng;
 }
 
-// Writes an encoded PNG as writePNG does: atomically, throwing writeFailed with the file name
-// when there is nothing to write or writing fails.
-void writeEncodedPNG(const std::optional<QByteArray> &png, const QString &path)
-{
-    if (!png || !FileOps::writeAtomically(path, *png).isEmpty()) {
-        throw ExportError::writeFailed(QFileInfo(path).fileName());
-    }
-}
-
-// libraryPng is the still library background as writePictures encoded it.
+// The still library background comes encoded from early.
 void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &media,
                             const QString &dir, const QString &frames, const InputGuard &guard,
-                            const std::optional<QByteArray> &libraryPng)
+                            EarlyEncodings &early)
 {
     const QString fps = join(dir, SkinDirFormat::libraryFpsFile);
     const QStringList libraryFiles = SkinDirFormat::libraryBackgroundFiles();
@@ -416,7 +432,7 @@ void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &me
         }
         const QImage still = request.slotImages.value(libraryKey);
         if (!still.isNull()) {
-            writeEncodedPNG(libraryPng, join(dir, SkinDirFormat::libraryPng));
+            writeEncodedPNG(early.library(), join(dir, SkinDirFormat::libraryPng));
         }
         return;
     }
@@ -526,7 +542,6 @@ ExportResult exportSkin(const ExportRequest &request)
     using namespace Internal;
 
     ExportResult result;
-    QElapsedTimer T; T.start(); auto lap=[&](const char*n){std::fprintf(stderr,"%s %.1f\n",n,T.nsecsElapsed()/1e6); T.restart();};
 
     // Directory.
     const QString dir = QDir::cleanPath(join(request.exportRoot, safeSkinName(request.skinName)));
@@ -543,7 +558,10 @@ ExportResult exportSkin(const ExportRequest &request)
         throw ExportError::badImage();
     }
     result.canvasPixels = canvas.size();
-    lap("canvas");
+    // The still library background is only written without library media.
+    const LibraryMedia media = libraryMedia(request);
+    EarlyEncodings early(
+        canvas, media.kind == MediaKind::None ? request.slotImages.value(libraryKey) : QImage());
 
     // Region limit.
     QList<SkinRegion> regions = request.regions;
@@ -557,10 +575,8 @@ ExportResult exportSkin(const ExportRequest &request)
 
     // Region pictures must all be readable before any file of the directory changes.
     checkRegionPictures(regions);
-    lap("check");
     const InputGuard guard(request);
     const QString frames = join(dir, SkinDirFormat::libraryFramesDir);
-    const LibraryMedia media = libraryMedia(request);
     checkLibraryInputs(request, media, dir, frames);
 
     // PNG clean-up.
@@ -577,12 +593,7 @@ ExportResult exportSkin(const ExportRequest &request)
     }
 
     // Region pictures and background.png.
-    // The still library background is only written without library media.
-    const QImage libraryStill =
-        media.kind == MediaKind::None ? request.slotImages.value(libraryKey) : QImage();
-    lap("cleanup");
-    const std::optional<QByteArray> libraryPng = writePictures(regions, canvas, dir, libraryStill);
-    lap("pictures");
+    writePictures(regions, canvas, dir, early);
 
     // One-line text files.
     writeText(dir, SkinDirFormat::backgroundOpacityFile,
@@ -598,9 +609,7 @@ ExportResult exportSkin(const ExportRequest &request)
     }
 
     // Library background, its transform and its band.
-    lap("text");
-    writeLibraryBackground(request, media, dir, frames, guard, libraryPng);
-    lap("library");
+    writeLibraryBackground(request, media, dir, frames, guard, early);
     writeText(dir, SkinDirFormat::libraryTransformFile,
               SkinDirFormat::libraryTransformText(request.libraryScale, request.libraryOffsetX,
                                                   request.libraryOffsetY));
@@ -615,7 +624,6 @@ ExportResult exportSkin(const ExportRequest &request)
 
     // Icons.
     writeIcons(request, dir, guard, result);
-    lap("rest");
     return result;
 }
 

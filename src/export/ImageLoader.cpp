@@ -23,6 +23,11 @@
 
 #include <jpeglib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
+
 namespace Exporter {
 namespace Internal {
 
@@ -262,7 +267,19 @@ public:
         // Stored row y becomes upright column height − 1 − y (after the flip); stored column x
         // becomes upright row x (after the mirror). Each upright row receives `count` adjacent
         // pixels, so the writes stay local.
-        for (int x = 0; x < m_width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        // Blocks of 4 × 4 pixels, transposed in registers.
+        if (count % 4 == 0) {
+            for (; x + 4 <= m_width; x += 4) {
+                for (int r = 0; r < count; r += 4) {
+                    placeBlock(rows + r * rowBytes, rowBytes, x, y0 + r);
+                }
+            }
+        }
+        _mm_sfence();
+#endif
+        for (; x < m_width; ++x) {
             auto *to = reinterpret_cast<quint32 *>(row(m_mirror ? m_width - 1 - x : x));
             for (int r = 0; r < count; ++r) {
                 const int y = m_flip ? m_height - 1 - (y0 + r) : y0 + r;
@@ -272,6 +289,40 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    // Four stored rows from y (at from, rowBytes apart), columns x to x + 3, turned a quarter.
+    void placeBlock(const uchar *from, qsizetype rowBytes, int x, int y) const
+    {
+        __m128 r0 = _mm_castsi128_ps(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + qsizetype(x) * 4)));
+        __m128 r1 = _mm_castsi128_ps(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + rowBytes + qsizetype(x) * 4)));
+        __m128 r2 = _mm_castsi128_ps(_mm_loadu_si128(
+            reinterpret_cast<const __m128i *>(from + 2 * rowBytes + qsizetype(x) * 4)));
+        __m128 r3 = _mm_castsi128_ps(_mm_loadu_si128(
+            reinterpret_cast<const __m128i *>(from + 3 * rowBytes + qsizetype(x) * 4)));
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3); // now column k of the block holds rows y … y + 3
+        const __m128 columns[4] = {r0, r1, r2, r3};
+        // Without the flip the four rows land right to left, ending at column height − 1 − y.
+        const int first = m_flip ? y : m_height - 4 - y;
+        for (int k = 0; k < 4; ++k) {
+            __m128i pixels = _mm_castps_si128(columns[k]);
+            if (!m_flip) {
+                pixels = _mm_shuffle_epi32(pixels, _MM_SHUFFLE(0, 1, 2, 3));
+            }
+            const int column = x + k;
+            uchar *to = row(m_mirror ? m_width - 1 - column : column) + qsizetype(first) * 4;
+            // Every upright row is written once, a block at a time: past the cache, so its lines
+            // are not read in first.
+            if ((reinterpret_cast<quintptr>(to) & 15) == 0) {
+                _mm_stream_si128(reinterpret_cast<__m128i *>(to), pixels);
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(to), pixels);
+            }
+        }
+    }
+#endif
+
     uchar *m_bits;
     qsizetype m_bytesPerLine;
     int m_width;
@@ -421,16 +472,16 @@ quint32 pngCrc(const uchar *typeAndData, qsizetype length)
     return quint32(libdeflate_crc32(0, typeAndData, size_t(length)));
 }
 
+// Written without branches: on photos the choice is unpredictable, and mispredicted branches
+// would cost more than the arithmetic.
 inline uchar paeth(int a, int b, int c)
 {
     const int p = a + b - c;
     const int pa = std::abs(p - a);
     const int pb = std::abs(p - b);
     const int pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) {
-        return uchar(a);
-    }
-    return uchar(pb <= pc ? b : c);
+    const int bOrC = pb <= pc ? b : c;
+    return uchar(pa <= std::min(pb, pc) ? a : bOrC);
 }
 
 // Reverses the row filter in place; prior is the previous unfiltered row (null for the first).
@@ -543,14 +594,19 @@ QImage decodePng(const uchar *data, qsizetype size, QImageIOHandler::Transformat
     }
 
     // One zlib stream over all IDAT chunks.
-    std::vector<uchar> joined;
+    std::unique_ptr<PictureMemory::Buffer> joined;
     const uchar *stream = idat.front().first;
     if (idat.size() > 1) {
-        joined.reserve(size_t(compressed));
-        for (const auto &[chunk, length] : idat) {
-            joined.insert(joined.end(), chunk, chunk + length);
+        joined = std::make_unique<PictureMemory::Buffer>(compressed);
+        if (joined->isNull()) {
+            return QImage();
         }
-        stream = joined.data();
+        uchar *to = joined->data();
+        for (const auto &[chunk, length] : idat) {
+            std::memcpy(to, chunk, size_t(length));
+            to += length;
+        }
+        stream = joined->data();
     }
     const qsizetype rowBytes = qsizetype(width) * channels;
     const qsizetype filtered = (rowBytes + 1) * height;
@@ -564,7 +620,7 @@ QImage decodePng(const uchar *data, qsizetype size, QImageIOHandler::Transformat
         qsizetype(produced) != filtered) {
         return QImage();
     }
-    joined = {};
+    joined.reset();
 
     const QSize upright = uprightSize(width, height, transformation);
     QImage picture = PictureMemory::newPicture(upright.width(), upright.height());

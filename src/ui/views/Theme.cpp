@@ -140,7 +140,7 @@ private:
     void clipChildren()
     {
         for (QObject *child : m_view->children()) {
-            if (child->isWidgetType() && !static_cast<QWidget *>(child)->isWindow()) {
+            if (child->isWidgetType()) {
                 clip(static_cast<QWidget *>(child));
             }
         }
@@ -148,6 +148,9 @@ private:
 
     void clip(QWidget *child)
     {
+        if (child->isWindow()) {
+            return;
+        }
         const QPainterPath path = inside();
         const QRect geometry = child->geometry();
         if (path.contains(QRectF(geometry))) {
