@@ -8,17 +8,22 @@
 #include <QFileInfo>
 #include <QImageIOHandler>
 #include <QImageReader>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QTransform>
 #include <QtEndian>
 
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -484,42 +489,42 @@ inline uchar paeth(int a, int b, int c)
     return uchar(pa <= std::min(pb, pc) ? a : bOrC);
 }
 
-// Reverses the row filter in place; prior is the previous unfiltered row (null for the first).
-bool unfilter(int filter, uchar *row, const uchar *prior, qsizetype length, int bpp)
+// Reverses the row filter in place for the bytes [start, end) of a row whose bytes before start
+// are already done; prior is the previous unfiltered row (null for the first). Below bpp there
+// is no left neighbour, and without a prior row nothing lies above: both count as 0.
+bool unfilter(int filter, uchar *row, const uchar *prior, qsizetype start, qsizetype end, int bpp)
 {
+    const qsizetype firstWithLeft = std::max<qsizetype>(start, bpp);
     switch (filter) {
     case 0:
         return true;
     case 1:
-        for (qsizetype i = bpp; i < length; ++i) {
+        for (qsizetype i = firstWithLeft; i < end; ++i) {
             row[i] = uchar(row[i] + row[i - bpp]);
         }
         return true;
     case 2:
         if (prior) {
-            for (qsizetype i = 0; i < length; ++i) {
+            for (qsizetype i = start; i < end; ++i) {
                 row[i] = uchar(row[i] + prior[i]);
             }
         }
         return true;
     case 3:
-        for (qsizetype i = 0; i < length; ++i) {
+        for (qsizetype i = start; i < end; ++i) {
             const int left = i >= bpp ? row[i - bpp] : 0;
             const int up = prior ? prior[i] : 0;
             row[i] = uchar(row[i] + ((left + up) >> 1));
         }
         return true;
     case 4:
-        if (!prior) {
-            for (qsizetype i = bpp; i < length; ++i) {
-                row[i] = uchar(row[i] + row[i - bpp]);
-            }
-            return true;
+        if (!prior) { // the left neighbour is the nearest of (left, 0, 0)
+            return unfilter(1, row, prior, start, end, bpp);
         }
-        for (qsizetype i = 0; i < bpp; ++i) {
-            row[i] = uchar(row[i] + prior[i]);
+        for (qsizetype i = start; i < std::min<qsizetype>(end, bpp); ++i) {
+            row[i] = uchar(row[i] + prior[i]); // the nearest of (0, up, 0)
         }
-        for (qsizetype i = bpp; i < length; ++i) {
+        for (qsizetype i = firstWithLeft; i < end; ++i) {
             row[i] = uchar(row[i] + paeth(row[i - bpp], prior[i], prior[i - bpp]));
         }
         return true;
@@ -527,6 +532,102 @@ bool unfilter(int filter, uchar *row, const uchar *prior, qsizetype length, int 
         return false;
     }
 }
+
+// The rows of an inflated PNG unfiltered and converted into the picture, by as many threads as
+// call run(). Each row follows the row above it, which another thread may still be working on,
+// a chunk behind: a row's byte needs only bytes of the row above at or before its own column.
+// Rows are taken in order, so the row a thread waits for is always being worked on.
+class PngRows
+{
+public:
+    PngRows(uchar *raw, qsizetype rowBytes, int width, int height, int channels,
+            const RowPlacer &placer)
+        : m_raw(raw)
+        , m_rowBytes(rowBytes)
+        , m_width(width)
+        , m_height(height)
+        , m_channels(channels)
+        , m_placer(placer)
+        , m_done(new std::atomic<qsizetype>[size_t(height)])
+    {
+        for (int y = 0; y < height; ++y) {
+            m_done[y].store(0, std::memory_order_relaxed);
+        }
+    }
+
+    void run()
+    {
+        std::vector<uchar> converted(m_placer.isIdentity() ? 0 : size_t(m_width) * 4);
+        for (int y = m_next.fetch_add(1); y < m_height; y = m_next.fetch_add(1)) {
+            if (!runRow(y, converted)) {
+                m_failed.store(true);
+                m_done[y].store(m_rowBytes, std::memory_order_release);
+            }
+        }
+    }
+
+    bool failed() const { return m_failed.load(); }
+
+private:
+    // Bytes of a row handled between two looks at the row above: whole pixels.
+    qsizetype chunkBytes() const { return qsizetype(m_channels) * 1024; }
+
+    bool runRow(int y, std::vector<uchar> &converted)
+    {
+        uchar *line = m_raw + qsizetype(y) * (m_rowBytes + 1);
+        uchar *row = line + 1;
+        const uchar *prior = y > 0 ? row - (m_rowBytes + 1) : nullptr;
+        auto *to =
+            reinterpret_cast<QRgb *>(m_placer.isIdentity() ? m_placer.row(y) : converted.data());
+        for (qsizetype start = 0; start < m_rowBytes; start += chunkBytes()) {
+            const qsizetype end = std::min(start + chunkBytes(), m_rowBytes);
+            if (prior) {
+                while (m_done[y - 1].load(std::memory_order_acquire) < end) {
+                    if (m_failed.load(std::memory_order_relaxed)) {
+                        return false;
+                    }
+                    std::this_thread::yield();
+                }
+            }
+            if (!unfilter(line[0], row, prior, start, end, m_channels)) {
+                return false;
+            }
+            const int firstPixel = int(start / m_channels);
+            const int endPixel = int(end / m_channels);
+            if (m_channels == 3) {
+                for (int x = firstPixel; x < endPixel; ++x) {
+                    const uchar *p = row + x * 3;
+                    to[x] = qRgb(p[0], p[1], p[2]);
+                }
+            } else {
+                for (int x = firstPixel; x < endPixel; ++x) {
+                    const uchar *p = row + x * 4;
+                    to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+                }
+            }
+            m_done[y].store(end, std::memory_order_release);
+        }
+        if (!m_placer.isIdentity()) {
+            m_placer.place(converted.data(), 0, y, 1);
+        }
+        return true;
+    }
+
+    uchar *const m_raw;
+    const qsizetype m_rowBytes;
+    const int m_width;
+    const int m_height;
+    const int m_channels;
+    const RowPlacer &m_placer;
+    std::unique_ptr<std::atomic<qsizetype>[]> m_done;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_failed{false};
+};
+
+// Helpers for PngRows: only threads of the global pool that are idle right now (so a decode on a
+// busy pool, or inside one of its tasks, runs alone), and only for pictures large enough to gain.
+constexpr int maxRowHelpers = 7;
+constexpr qsizetype minPixelsPerRowHelper = qsizetype(1) << 20;
 
 QImage decodePng(const uchar *data, qsizetype size, QImageIOHandler::Transformations transformation)
 {
@@ -628,32 +729,25 @@ QImage decodePng(const uchar *data, qsizetype size, QImageIOHandler::Transformat
         return QImage();
     }
     const RowPlacer placer(picture, width, height, transformation);
-    std::vector<uchar> converted(placer.isIdentity() ? 0 : size_t(width) * 4);
-    const uchar *prior = nullptr;
-    for (int y = 0; y < height; ++y) {
-        uchar *line = raw.data() + y * (rowBytes + 1);
-        uchar *row = line + 1;
-        if (!unfilter(line[0], row, prior, rowBytes, channels)) {
-            return QImage();
-        }
-        prior = row;
-        auto *to = reinterpret_cast<QRgb *>(placer.isIdentity() ? placer.row(y) : converted.data());
-        if (channels == 3) {
-            for (int x = 0; x < width; ++x) {
-                const uchar *p = row + x * 3;
-                to[x] = qRgb(p[0], p[1], p[2]);
-            }
-        } else {
-            for (int x = 0; x < width; ++x) {
-                const uchar *p = row + x * 4;
-                to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
-            }
-        }
-        if (!placer.isIdentity()) {
-            placer.place(converted.data(), 0, y, 1);
+    PngRows rows(raw.data(), rowBytes, width, height, channels, placer);
+    // A turned picture is placed a row at a time, which only pays on one thread.
+    const qsizetype pixels = qsizetype(width) * height;
+    const int wanted = placer.isIdentity()
+                           ? int(std::min<qsizetype>(maxRowHelpers, pixels / minPixelsPerRowHelper))
+                           : 0;
+    QSemaphore finished;
+    int helpers = 0;
+    for (; helpers < std::min(wanted, QThread::idealThreadCount() - 1); ++helpers) {
+        if (!QThreadPool::globalInstance()->tryStart([&rows, &finished] {
+                rows.run();
+                finished.release();
+            })) {
+            break;
         }
     }
-    return picture;
+    rows.run();
+    finished.acquire(helpers);
+    return rows.failed() ? QImage() : picture;
 }
 
 // The picture decoded by the paths above, or null when they do not handle the file.

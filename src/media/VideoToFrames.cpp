@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-
 #include <QThread>
 
 #include <algorithm>

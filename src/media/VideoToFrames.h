@@ -24,9 +24,10 @@ private:
     int m_code;
 };
 
-// Turns a video into numbered JPEG frames for the skin engine. Stateless; runs on the caller's
-// thread. The clip is decoded in one sequential pass, so memory stays at a few decoded frames
-// whatever the clip's length.
+// Turns a video into numbered JPEG frames for the skin engine. Stateless; returns when it is done
+// (the caller's thread decodes, two helper threads of its own scale and encode the frames). The
+// clip is decoded in one sequential pass and the frames are handed over a bounded few at a time,
+// so memory stays at a few decoded frames whatever the clip's length.
 namespace VideoToFrames {
 
 // Deletes and recreates outputDir, then writes n frames "f0001.jpg", "f0002.jpg", … taken at the

@@ -453,11 +453,11 @@ TEST_F(ImageLoaderTest, HeifDecoderLeavesOtherFilesAlone)
 
 namespace {
 
-// An opaque or translucent picture of noise over gradients, of odd size and large enough (over
-// 2 MB of pixels) to be decoded into memory of its own.
-QImage noisyPicture(bool translucent)
+// An opaque or translucent picture of noise over gradients, by default of odd size and large
+// enough (over 2 MB of pixels) to be decoded into memory of its own.
+QImage noisyPicture(bool translucent, QSize size = QSize(803, 701))
 {
-    QImage picture(803, 701, QImage::Format_ARGB32);
+    QImage picture(size, QImage::Format_ARGB32);
     quint32 state = 12345;
     const auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -544,5 +544,15 @@ TEST_F(ImageLoaderTest, LargePicturesDecodeExactlyAsQtDecodesThemInEveryOrientat
             EXPECT_EQ(loaded, upright.convertToFormat(QImage::Format_ARGB32_Premultiplied))
                 << "png, alpha " << alpha << ", orientation " << o.exif;
         }
+    }
+
+    // A PNG of several megapixels is unfiltered by several threads at once.
+    for (const bool alpha : {false, true}) {
+        const QImage upright = noisyPicture(alpha, QSize(1931, 1627));
+        const QString png = writeBytes(QStringLiteral("large%1.png").arg(alpha ? "a" : ""),
+                                       pngWithEveryFilter(upright, alpha));
+        EXPECT_EQ(Exporter::loadCGImage(png),
+                  upright.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+            << "alpha " << alpha;
     }
 }
