@@ -2,9 +2,9 @@
 // generate on their first run. Arguments are the cores the process may use (0: all of them; 2: the
 // first two processors and a global thread pool of two threads).
 //
-// BM_FullExport        decodes the photo and the library still with loadCGImage, as the editor
-//                      does before the export worker starts, then exports with an empty picture
-//                      cache, so the export's own picture check decodes the eight region pictures.
+// BM_FullExport        every input from its file: decodes the photo and the library still with
+//                      loadCGImage, then exports with an empty picture cache, so the export's own
+//                      picture check decodes the eight region pictures. Counters split the time.
 // BM_SaveExport        what pressing save costs in the editor, which decodes the still while it
 //                      prepares the export but holds the photo decoded since it was loaded.
 // BM_ExportSkin        the export alone, with the photo and the still decoded beforehand: what
