@@ -5,13 +5,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "ChildProcess.h"
+
 #include <sched.h>
 
 // Helpers the export benchmarks share: a private home folder, a limit on the cores the process
 // may use, and the peak memory of the process.
-
-// The peak resident size of this process (VmHWM) in megabytes; 0 when it cannot be read.
-double peakResidentMegabytes();
 
 // The first `cores` processors this process may use, as taskset's list ("0,1").
 QString firstCpus(int cores);

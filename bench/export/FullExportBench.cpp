@@ -15,6 +15,7 @@
 //                      process (the self-test has no library still); see the median.
 
 #include "BenchSupport.h"
+#include "ChildProcess.h"
 #include "FullExport.h"
 #include "ReferenceDesign.h"
 
@@ -213,23 +214,14 @@ static void BM_FullExportPeakMemory(benchmark::State &state)
     double peak = 0;
     double exportMs = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {Internal::peakChildOption, design.dir, out.path()});
-        if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit ||
-            child.exitCode() != 0) {
+        const std::optional<QMap<QByteArray, double>> values =
+            runSelfAsChild({Internal::peakChildOption, design.dir, out.path()}, 120000);
+        if (!values) {
             state.SkipWithError("the export process failed");
             return;
         }
-        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-        for (const QByteArray &line : lines) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.value(0) == "peak_MB") {
-                peak = std::max(peak, words.value(1).toDouble());
-            } else if (words.value(0) == "export_ms") {
-                exportMs = words.value(1).toDouble();
-            }
-        }
+        peak = std::max(peak, values->value("peak_MB"));
+        exportMs = values->value("export_ms");
     }
     state.counters["peak_MB"] = peak;
     state.counters["cold_export_ms"] = exportMs;

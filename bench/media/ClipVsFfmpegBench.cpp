@@ -5,6 +5,7 @@
 // temporary directory. Counters: both wall times, their ratio (below 1: the conversion is
 // faster) and the peak memory of one conversion in a fresh process of this program.
 
+#include "ChildProcess.h"
 #include "ClipVsFfmpeg.h"
 
 #include "media/VideoToFrames.h"
@@ -24,22 +25,6 @@
 namespace Internal {
 
 const QString peakChildOption = QStringLiteral("--peak-convert");
-
-// The peak resident size of this process (VmHWM) in megabytes; 0 when it cannot be read.
-double peakResidentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return 0;
-    }
-    const QList<QByteArray> lines = status.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
 
 int run(const QString &program, const QStringList &arguments)
 {
@@ -87,7 +72,7 @@ int runPeakConvertChild(const QStringList &arguments)
         return 1;
     }
     std::printf("frames %d\nconvert_ms %.1f\npeak_MB %.1f\n", frames,
-                double(timer.nsecsElapsed()) / 1e6, Internal::peakResidentMegabytes());
+                double(timer.nsecsElapsed()) / 1e6, peakResidentMegabytes());
     return 0;
 }
 
@@ -145,23 +130,14 @@ static void BM_Convert60sClipPeakMemory(benchmark::State &state)
     double peak = 0;
     double convertMs = 0;
     for (auto _ : state) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {Internal::peakChildOption, video, dir.filePath(QStringLiteral("frames"))});
-        if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit ||
-            child.exitCode() != 0) {
+        const std::optional<QMap<QByteArray, double>> values = runSelfAsChild(
+            {Internal::peakChildOption, video, dir.filePath(QStringLiteral("frames"))}, 600000);
+        if (!values) {
             state.SkipWithError("the conversion process failed");
             return;
         }
-        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
-        for (const QByteArray &line : lines) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.value(0) == "peak_MB") {
-                peak = std::max(peak, words.value(1).toDouble());
-            } else if (words.value(0) == "convert_ms") {
-                convertMs = words.value(1).toDouble();
-            }
-        }
+        peak = std::max(peak, values->value("peak_MB"));
+        convertMs = values->value("convert_ms");
     }
     state.counters["peak_MB"] = peak;
     state.counters["convert_ms"] = convertMs;
