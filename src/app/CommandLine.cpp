@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "model/BlankTrim.h"
+
 #include "model/NumberText.h"
 
 #include <cmath>
@@ -47,16 +49,7 @@ std::optional<int> integerValue(const QString &text)
 
 QString trimmedBlanks(QStringView text)
 {
-    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && isBlank(text[end - 1])) {
-        --end;
-    }
-    return text.mid(begin, end - begin).toString();
+    return trimmedBlanksAndTabs(text).toString();
 }
 
 } // namespace CommandLine

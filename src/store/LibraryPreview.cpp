@@ -1,5 +1,7 @@
 #include "LibraryPreview.h"
 
+#include "model/CodePointOrder.h"
+
 #include "export/ImageLoader.h"
 #include "media/VideoToFrames.h"
 
@@ -11,14 +13,6 @@
 namespace LibraryPreview {
 
 namespace Internal {
-
-// Plain code-point order (UTF-16 order differs from it above the basic plane).
-bool codePointLess(const QString &a, const QString &b)
-{
-    const QList<uint> ua = a.toUcs4();
-    const QList<uint> ub = b.toUcs4();
-    return std::lexicographical_compare(ua.begin(), ua.end(), ub.begin(), ub.end());
-}
 
 // The first frame file of a frames folder: f*.jpg in code-point order.
 std::optional<QString> firstFrame(const QString &dir)
@@ -33,7 +27,8 @@ std::optional<QString> firstFrame(const QString &dir)
     if (frames.isEmpty()) {
         return std::nullopt;
     }
-    return dir + QLatin1Char('/') + *std::min_element(frames.begin(), frames.end(), codePointLess);
+    return dir + QLatin1Char('/') +
+           *std::min_element(frames.begin(), frames.end(), CodePointOrder::less);
 }
 
 bool isVideo(const QString &path)

@@ -1,5 +1,7 @@
 #include "RegionLines.h"
 
+#include "model/BlankTrim.h"
+
 #include "model/NumberText.h"
 #include "platform/FileOps.h"
 
@@ -89,15 +91,7 @@ void forEachLine(const QString &text, Separator isSeparator, OnLine onLine)
         QStringView line = all.mid(start, end - start);
         start = end + 1;
 
-        qsizetype first = 0;
-        qsizetype last = line.size();
-        while (first < last && isBlankOrTab(line.at(first))) {
-            ++first;
-        }
-        while (last > first && isBlankOrTab(line.at(last - 1))) {
-            --last;
-        }
-        line = line.mid(first, last - first);
+        line = trimmedBlanksAndTabs(line);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
             continue;
         }
@@ -172,22 +166,10 @@ int countContentLines(const QString &path)
 {
     const std::optional<QByteArray> bytes = FileOps::readAll(path, maxFileBytes);
     const std::optional<QString> text = bytes ? Internal::decodeUtf8(*bytes) : std::nullopt;
-    if (!text) {
-        return 0;
-    }
     int count = 0;
-    for (QStringView line : QStringView(*text).split(QLatin1Char('\n'))) {
-        qsizetype begin = 0;
-        qsizetype end = line.size();
-        while (begin < end && Internal::isBlankOrTab(line.at(begin))) {
-            ++begin;
-        }
-        while (end > begin && Internal::isBlankOrTab(line.at(end - 1))) {
-            --end;
-        }
-        if (end > begin && line.at(begin) != QLatin1Char('#')) {
-            ++count;
-        }
+    if (text) {
+        Internal::forEachLine(*text, Internal::isBlankOrTab,
+                              [&count](const QList<QStringView> &) { ++count; });
     }
     return count;
 }

@@ -4,6 +4,7 @@
 
 #include "export/Exporter.h"
 #include "export/ImageLoader.h"
+#include "model/BlankTrim.h"
 #include "model/NumberText.h"
 #include "model/RegionPalette.h"
 #include "model/SkinFontColor.h"
@@ -318,17 +319,7 @@ StudioResult StudioDesign::photoFieldChanged(int tag, const QString &text)
     default:
         return {};
     }
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    const auto blank = [&](qsizetype i) { return text.at(i) == u' ' || text.at(i) == u'\t'; };
-    while (begin < end && blank(begin)) {
-        ++begin;
-    }
-    while (end > begin && blank(end - 1)) {
-        --end;
-    }
-    const std::optional<double> typed =
-        NumberText::parseDecimal(QStringView(text).sliced(begin, end - begin));
+    const std::optional<double> typed = NumberText::parseDecimal(trimmedBlanksAndTabs(text));
     // "nan" reads as a number but is no value a transform can take: it counts as not a number.
     const bool usable = typed && !std::isnan(*typed);
     return applyPhotoParam(tag, usable ? *typed : shown);
