@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins qt6-qpa-plugins
     libgl-dev libxkbcommon-dev
-    libheif-dev libplist-dev libdeflate-dev libjpeg-dev
+    libheif-dev libplist-dev libdeflate-dev libjpeg-dev zlib1g-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk locales-all xvfb x11-apps imagemagick
