@@ -1,11 +1,16 @@
 #include "HeifDecoder.h"
 
+#include "ImageLoader.h"
+#include "PictureFile.h"
+
 #include <QFile>
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace HeifDecoder {
 namespace Internal {
@@ -34,12 +39,23 @@ struct OptionsDeleter
     void operator()(heif_decoding_options *options) const { heif_decoding_options_free(options); }
 };
 
+// width × height × 4 ≤ maxBytes, without overflow for any sizes.
 bool withinBound(qint64 width, qint64 height, qint64 maxBytes)
 {
-    return width > 0 && height > 0 && width * height * 4 <= maxBytes;
+    return width > 0 && height > 0 && maxBytes >= 4 && width <= maxBytes / 4 / height;
 }
 
 } // namespace Internal
+
+bool isHeif(QByteArrayView bytes)
+{
+    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 64));
+    if (head.size() < 12) {
+        return false;
+    }
+    return heif_check_filetype(reinterpret_cast<const uint8_t *>(head.data()), int(head.size())) ==
+           heif_filetype_yes_supported;
+}
 
 bool isHeif(const QString &path)
 {
@@ -47,26 +63,31 @@ bool isHeif(const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const QByteArray head = file.read(64);
-    if (head.size() < 12) {
-        return false;
-    }
-    return heif_check_filetype(reinterpret_cast<const uint8_t *>(head.constData()),
-                               int(head.size())) == heif_filetype_yes_supported;
+    return isHeif(QByteArrayView(file.read(64)));
 }
 
 QImage decode(const QString &path, bool applyTransforms, qint64 maxBytes)
 {
+    const std::optional<QByteArray> bytes = PictureFile::read(path, Exporter::maxPictureFileBytes);
+    return bytes ? decode(QByteArrayView(*bytes), applyTransforms, maxBytes) : QImage();
+}
+
+QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes)
+{
     using namespace Internal;
+    if (!isHeif(bytes)) {
+        return QImage();
+    }
     initialiseOnce();
 
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context) {
         return QImage();
     }
-    const QByteArray nativePath = QFile::encodeName(path);
-    if (heif_context_read_from_file(context.get(), nativePath.constData(), nullptr).code !=
-        heif_error_Ok) {
+    // The bytes outlive the context, so libheif reads them where they are.
+    if (heif_context_read_from_memory_without_copy(context.get(), bytes.data(),
+                                                   size_t(bytes.size()), nullptr)
+            .code != heif_error_Ok) {
         return QImage();
     }
     heif_image_handle *rawHandle = nullptr;
@@ -104,7 +125,7 @@ QImage decode(const QString &path, bool applyTransforms, qint64 maxBytes)
     int stride = 0;
     const uint8_t *pixels =
         heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    if (!pixels || !withinBound(width, height, maxBytes) || stride < width * 4) {
+    if (!pixels || !withinBound(width, height, maxBytes) || qint64(stride) < qint64(width) * 4) {
         return QImage();
     }
 

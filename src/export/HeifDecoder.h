@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
@@ -8,11 +9,15 @@ namespace HeifDecoder {
 
 // True when the file starts like a HEIF picture that libheif can decode (its "ftyp" brands).
 bool isHeif(const QString &path);
+bool isHeif(QByteArrayView bytes);
 
 // Decodes the primary picture. With applyTransforms the file's rotation and mirroring are
 // applied (the picture arrives upright), without them it is decoded as stored. Pictures whose
 // decoded pixels would exceed maxBytes are refused before decoding. The result is
-// Format_ARGB32_Premultiplied; a null image means nothing.
+// Format_ARGB32_Premultiplied; a null image means nothing, whatever the bytes.
+QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes);
+
+// The same for the file at path, read into memory first.
 QImage decode(const QString &path, bool applyTransforms, qint64 maxBytes);
 
 } // namespace HeifDecoder

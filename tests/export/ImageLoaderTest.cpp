@@ -1,5 +1,6 @@
 #include "export/ImageLoader.h"
 #include "export/HeifDecoder.h"
+#include "export/PictureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,26 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTransform>
 #include <QtEndian>
 
 #include <libheif/heif.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -555,4 +566,293 @@ TEST_F(ImageLoaderTest, LargePicturesDecodeExactlyAsQtDecodesThemInEveryOrientat
                   upright.convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << "alpha " << alpha;
     }
+}
+
+namespace {
+
+// A JPEG of the picture written by libjpeg itself: colour or grey, baseline or progressive.
+QByteArray jpegOf(const QImage &picture, bool grey, bool progressive)
+{
+    const QImage pixels =
+        picture.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *out = nullptr;
+    unsigned long outSize = 0;
+    jpeg_mem_dest(&info, &out, &outSize);
+    info.image_width = JDIMENSION(pixels.width());
+    info.image_height = JDIMENSION(pixels.height());
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (progressive) {
+        jpeg_simple_progression(&info);
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uchar *>(pixels.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(outSize));
+    std::free(out);
+    return bytes;
+}
+
+// Everything written to standard error (the file descriptor, so libraries' own prints count)
+// while work runs, with Qt's messages swallowed by a handler of the test.
+std::string standardErrorOf(const std::function<void()> &work)
+{
+    QTemporaryFile capture;
+    EXPECT_TRUE(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    work();
+    qInstallMessageHandler(previous);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    capture.seek(0);
+    return capture.readAll().toStdString();
+}
+
+// The most memory the process has held since the last reset, in bytes; 0 where the kernel
+// cannot tell or reset it.
+qint64 peakMemorySinceReset(bool reset)
+{
+    if (reset) {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+            return 0;
+        }
+        return 1;
+    }
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return 0;
+}
+
+// A small valid 8-bit RGBA PNG with `extra` spliced in right after its header chunk.
+QByteArray pngWith(const QByteArray &extra)
+{
+    QByteArray png = encoded(uprightPicture().convertToFormat(QImage::Format_ARGB32), "png");
+    return png.insert(8 + 25, extra);
+}
+
+// A chunk whose length field claims `claimed` bytes but which holds only `data`.
+QByteArray lyingChunk(const QByteArray &type, quint32 claimed, const QByteArray &data)
+{
+    return bigEndian32(claimed) + type + data;
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, PictureFilesAreReadWholeOrNotAtAll)
+{
+    const QByteArray content = encoded(uprightPicture(), "png");
+    const QString path = writeBytes("read.png", content);
+    ASSERT_EQ(PictureFile::read(path, 1 << 20), std::optional<QByteArray>(content));
+    EXPECT_FALSE(PictureFile::read(path, content.size() - 1)) << "larger than the bound";
+    EXPECT_FALSE(PictureFile::read(m_dir.filePath("missing.png"), 1 << 20));
+    EXPECT_FALSE(PictureFile::read(m_dir.path(), 1 << 20)) << "a folder";
+
+    // A FIFO is refused without waiting for a writer.
+    const QString fifo = m_dir.filePath("fifo.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(PictureFile::read(fifo, 1 << 20));
+    EXPECT_TRUE(Exporter::loadCGImage(fifo).isNull());
+
+    // The file changes between taking its size and reading it: a synced folder replacing it.
+    const struct
+    {
+        const char *what;
+        qint64 sizeWhenRead;
+    } changes[] = {{"shrunk", content.size() / 2}, {"emptied", 0}, {"grew", content.size() + 10}};
+    for (const auto &change : changes) {
+        const QString changing = writeBytes("changing.png", content);
+        const int fd = ::open(QFile::encodeName(changing).constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(change.sizeWhenRead)), 0);
+        EXPECT_FALSE(PictureFile::readOpen(fd, content.size(), 1 << 20)) << change.what;
+        ::close(fd);
+    }
+}
+
+TEST_F(ImageLoaderTest, AJpegCutShortIsUnreadableByEveryDecodePath)
+{
+    const QImage picture = noisyPicture(false, QSize(163, 121));
+    const QByteArray orientation6 = exifSegment(exifOrientation(6));
+    const struct
+    {
+        const char *path;
+        bool grey;
+        bool progressive;
+        bool oriented;
+    } kinds[] = {
+        {"colour, baseline", false, false, false},
+        {"colour, progressive", false, true, false},
+        {"colour, baseline, turned", false, false, true},
+        {"colour, progressive, turned", false, true, true},
+        {"grey, baseline (Qt's reader)", true, false, false},
+        {"grey, progressive (Qt's reader)", true, true, false},
+        {"grey, baseline, turned (Qt's reader)", true, false, true},
+    };
+    for (const auto &kind : kinds) {
+        QByteArray jpeg = jpegOf(picture, kind.grey, kind.progressive);
+        if (kind.oriented) {
+            jpeg.insert(2, orientation6);
+        }
+        const QSize expected = kind.oriented ? picture.size().transposed() : picture.size();
+        EXPECT_EQ(Exporter::decodePicture(jpeg).size(), expected) << kind.path;
+        EXPECT_EQ(Exporter::loadCGImage(writeBytes("whole.jpg", jpeg)).size(), expected)
+            << kind.path;
+        for (const double kept : {0.3, 0.6, 0.9}) {
+            const QByteArray cut = jpeg.left(qsizetype(jpeg.size() * kept));
+            EXPECT_TRUE(Exporter::decodePicture(cut).isNull()) << kind.path << ", kept " << kept;
+            EXPECT_TRUE(Exporter::loadCGImage(writeBytes("cut.jpg", cut)).isNull())
+                << kind.path << ", kept " << kept;
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, SizeClaimsAreCheckedBeforeTheyAreTrusted)
+{
+    const QByteArray text = QByteArray("Comment\0", 8) + QByteArray(100, 'x');
+    const struct
+    {
+        const char *what;
+        QByteArray png;
+    } claims[] = {
+        {"tEXt claiming 2 GB", pngWith(lyingChunk("tEXt", 0x7ff00000, text))},
+        {"zTXt claiming 2 GB", pngWith(lyingChunk("zTXt", 0x7ff00000, text))},
+        {"iTXt claiming 2 GB", pngWith(lyingChunk("iTXt", 0x7ff00000, text))},
+        {"a chunk longer than any PNG chunk", pngWith(lyingChunk("tEXt", 0xfffffff0, text))},
+        {"a header of 2^31 - 1 squared", pngClaiming(0x7fffffff, 0x7fffffff)},
+        {"a header just past the pixel bound",
+         pngClaiming(1 << 14, quint32(Exporter::maxDecodedPixels >> 14) + 1)},
+    };
+    for (const auto &claim : claims) {
+        const bool measured = peakMemorySinceReset(true) != 0;
+        EXPECT_TRUE(Exporter::decodePicture(claim.png).isNull()) << claim.what;
+        EXPECT_TRUE(Exporter::loadCGImage(writeBytes("claim.png", claim.png)).isNull())
+            << claim.what;
+        if (measured) {
+            EXPECT_LT(peakMemorySinceReset(false), qint64(256) << 20) << claim.what;
+        }
+    }
+
+    // The bound itself, for sizes whose product overflows 64 bits.
+    EXPECT_FALSE(Exporter::fitsPixelBound(0x7fffffff, 0x7fffffff));
+    EXPECT_FALSE(Exporter::fitsPixelBound(qint64(1) << 62, 4));
+    EXPECT_FALSE(Exporter::fitsPixelBound(-4, -4));
+    EXPECT_FALSE(Exporter::fitsPixelBound(100, 0));
+    EXPECT_TRUE(Exporter::fitsPixelBound(8064, 6048));
+    EXPECT_TRUE(Exporter::fitsPixelBound(1, Exporter::maxDecodedPixels));
+    EXPECT_FALSE(Exporter::fitsPixelBound(2, Exporter::maxDecodedPixels / 2 + 1));
+
+    // A JPEG whose frame header claims 65535 × 65535.
+    QByteArray jpeg = jpegOf(uprightPicture(), false, false);
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    ASSERT_GT(frame, 0);
+    jpeg.replace(frame + 5, 4, QByteArray("\xff\xff\xff\xff", 4));
+    EXPECT_TRUE(Exporter::decodePicture(jpeg).isNull());
+}
+
+TEST_F(ImageLoaderTest, DamagedPicturesPrintNothing)
+{
+    const QByteArray jpeg = jpegOf(noisyPicture(false, QSize(163, 121)), false, false);
+    const QByteArray progressive = jpegOf(noisyPicture(false, QSize(163, 121)), true, true);
+    const QByteArray png = encoded(uprightPicture(), "png");
+    QByteArray badCrc = png;
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    badCrc[data + 2] = char(badCrc[data + 2] ^ 0x40);
+    // A plain RGBA header, then image data that is no zlib stream.
+    const QByteArray badStream = pngClaiming(4, 4).left(8 + 25) +
+                                 pngChunk("IDAT", "\x78\x9c\xff\xff\xff\xff") +
+                                 pngChunk("IEND", {});
+    const QByteArray damaged[] = {
+        jpeg.left(jpeg.size() / 2),
+        progressive.left(progressive.size() / 2),
+        png.left(png.size() / 2),
+        png.left(png.size() - 12), // no IEND
+        badCrc,
+        pngWith(lyingChunk("tEXt", 0x7ff00000, "Comment")),
+        pngClaiming(0x7fffffff, 0x7fffffff),
+        badStream,
+    };
+    int n = 0;
+    for (const QByteArray &bytes : damaged) {
+        const QString path = writeBytes(QStringLiteral("damaged%1").arg(++n), bytes);
+        const std::string printed = standardErrorOf([&] {
+            EXPECT_TRUE(Exporter::loadCGImage(path).isNull()) << n;
+            EXPECT_TRUE(Exporter::decodePicture(bytes).isNull()) << n;
+        });
+        EXPECT_EQ(printed, "") << "damaged picture " << n;
+    }
+}
+
+TEST_F(ImageLoaderTest, HeifDecoderGivesNothingForAnyDamage)
+{
+    // An "ftyp" box naming HEIC, then garbage or nothing.
+    const QByteArray ftyp = QByteArray("\0\0\0\x18"
+                                       "ftypheic\0\0\0\0mif1heic",
+                                       24);
+    QByteArray realHeic;
+    heif_init(nullptr);
+    if (heif_have_encoder_for_format(heif_compression_HEVC)) {
+        const QString path = m_dir.filePath("real.heic");
+        ASSERT_TRUE(writeHeic(uprightPicture(), 1, path));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        realHeic = file.readAll();
+    }
+    QByteArray boxClaimingTooMuch = ftyp + QByteArray("\xff\xff\xff\xf0meta", 8);
+    QList<QByteArray> inputs = {ftyp, ftyp + QByteArray(500, '\xff'), boxClaimingTooMuch};
+    for (const double kept : {0.2, 0.5, 0.8, 0.97}) {
+        if (!realHeic.isEmpty()) {
+            inputs.append(realHeic.left(qsizetype(realHeic.size() * kept)));
+        }
+    }
+    for (const QByteArray &bytes : inputs) {
+        ASSERT_TRUE(HeifDecoder::isHeif(QByteArrayView(bytes)));
+        for (const bool applyTransforms : {true, false}) {
+            EXPECT_TRUE(HeifDecoder::decode(QByteArrayView(bytes), applyTransforms,
+                                            Exporter::maxDecodedBytes)
+                            .isNull())
+                << bytes.size();
+        }
+        EXPECT_TRUE(Exporter::decodePicture(bytes).isNull()) << bytes.size();
+    }
+    if (!realHeic.isEmpty()) {
+        EXPECT_TRUE(isUpright(Exporter::decodePicture(realHeic)));
+    }
+}
+
+TEST_F(ImageLoaderTest, PicturesInMemoryDecodeAsTheirFilesDo)
+{
+    QByteArray jpeg = encoded(noisyPicture(false), "jpeg");
+    jpeg.insert(2, exifSegment(exifOrientation(6)));
+    const QByteArray png = pngWithEveryFilter(noisyPicture(true), true, exifOrientation(3));
+    const QByteArray webp = encoded(uprightPicture(), "webp");
+    int n = 0;
+    for (const QByteArray &bytes : {jpeg, png, webp, twoFrameGif()}) {
+        const QImage fromFile = Exporter::loadCGImage(writeBytes(QString::number(++n), bytes));
+        ASSERT_FALSE(fromFile.isNull()) << n;
+        EXPECT_EQ(Exporter::decodePicture(bytes), fromFile) << n;
+    }
+    EXPECT_TRUE(Exporter::decodePicture(QByteArray()).isNull());
 }

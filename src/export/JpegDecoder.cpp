@@ -1,0 +1,214 @@
+#include "JpegDecoder.h"
+
+#include "PictureMemory.h"
+#include "RowPlacer.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+// jerror.h after jpeglib.h: it names the message codes.
+#include <jerror.h>
+
+namespace JpegDecoder {
+namespace {
+
+// Qt decodes a colour JPEG to 24-bit rows, widens them to 32 bits and turns the picture in a
+// separate pass. Here libjpeg writes 32-bit pixels itself and the rows are placed upright as
+// they arrive. The pixels are the same: the same library with the same settings (accurate
+// integer DCT, smooth upsampling) decodes them.
+
+struct JpegErrors
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jpegFailed(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
+}
+
+// Nothing is printed. A warning that the data ran out ends the decode: libjpeg would fill the
+// rest of the picture with grey and carry on. Other warnings (stray bytes between segments) and
+// trace messages are ignored, as Qt's reader ignores them.
+void jpegMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        std::longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
+    }
+}
+
+void jpegQuiet(j_common_ptr) {}
+
+// Errors and warnings for a decompressor: silent, and fatal as jpegMessage says.
+void installErrors(jpeg_decompress_struct &info, JpegErrors &errors)
+{
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = jpegFailed;
+    errors.manager.emit_message = jpegMessage;
+    errors.manager.output_message = jpegQuiet;
+}
+
+// Rows decoded at a time before they are placed; 16 keeps a quarter turn's writes in whole cache
+// lines.
+constexpr int rowBatch = 16;
+
+#if defined(JCS_EXTENSIONS)
+// Decodes into *upright, which the caller owns (so nothing with a destructor lives in the frame
+// that longjmp leaves). *handled becomes false for anything but a 3-component colour JPEG.
+bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformations transformation,
+                qint64 maxPixels, QImage *upright, std::vector<uchar> *batch, bool *handled)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    installErrors(info, errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (info.num_components != 3 ||
+        (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB)) {
+        *handled = false;
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (qint64(info.image_width) > maxPixels / std::max<qint64>(1, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    // 0xAARRGGBB in native byte order: ARGB32, opaque, so already premultiplied.
+    info.out_color_space =
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    jpeg_start_decompress(&info);
+    const int width = int(info.output_width);
+    const int height = int(info.output_height);
+    if (info.output_components != 4 || width <= 0 || height <= 0 ||
+        qint64(width) > maxPixels / height) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    const QSize uprightPixels = uprightSize(width, height, transformation);
+    *upright = PictureMemory::newPicture(uprightPixels.width(), uprightPixels.height());
+    if (upright->isNull()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    const RowPlacer placer(*upright, width, height, transformation);
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    if (!placer.isIdentity()) {
+        batch->resize(size_t(rowBytes) * rowBatch);
+    }
+    while (info.output_scanline < info.output_height) {
+        const int y0 = int(info.output_scanline);
+        const int count = std::min(rowBatch, height - y0);
+        JSAMPROW rows[rowBatch];
+        for (int r = 0; r < count; ++r) {
+            rows[r] = placer.isIdentity() ? placer.row(y0 + r) : batch->data() + r * rowBytes;
+        }
+        int done = 0;
+        while (done < count) {
+            const JDIMENSION read =
+                jpeg_read_scanlines(&info, rows + done, JDIMENSION(count - done));
+            if (read == 0) {
+                break;
+            }
+            done += int(read);
+        }
+        if (done < count) {
+            // The source never suspends, so no rows means no more data.
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+        if (!placer.isIdentity()) {
+            placer.place(batch->data(), rowBytes, y0, done);
+        }
+    }
+    jpeg_abort_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+#endif
+
+// Reads every scanline at an eighth of the size into one row; false on any error or early end.
+bool readsToTheEnd(const uchar *data, qsizetype size, qint64 maxPixels, std::vector<uchar> *row)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    installErrors(info, errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    if (qint64(info.image_width) > maxPixels / std::max<qint64>(1, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    info.do_fancy_upsampling = FALSE;
+    info.dct_method = JDCT_IFAST;
+    jpeg_start_decompress(&info);
+    row->resize(size_t(info.output_width) * size_t(std::max(1, info.output_components)));
+    JSAMPROW rows[1] = {row->data()};
+    while (info.output_scanline < info.output_height) {
+        if (jpeg_read_scanlines(&info, rows, 1) != 1) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+    }
+    jpeg_abort_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+} // namespace
+
+DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
+                    qint64 maxPixels)
+{
+#if defined(JCS_EXTENSIONS)
+    if (bytes.isEmpty()) {
+        return DirectDecode::unreadable();
+    }
+    QImage upright;
+    std::vector<uchar> batch;
+    bool handled = true;
+    if (decodeInto(reinterpret_cast<const uchar *>(bytes.data()), bytes.size(), transformation,
+                   maxPixels, &upright, &batch, &handled)) {
+        return DirectDecode::decoded(std::move(upright));
+    }
+    return handled ? DirectDecode::unreadable() : DirectDecode::notHandled();
+#else
+    Q_UNUSED(bytes);
+    Q_UNUSED(transformation);
+    Q_UNUSED(maxPixels);
+    return DirectDecode::notHandled();
+#endif
+}
+
+bool isComplete(QByteArrayView bytes, qint64 maxPixels)
+{
+    if (bytes.isEmpty()) {
+        return false;
+    }
+    std::vector<uchar> row;
+    return readsToTheEnd(reinterpret_cast<const uchar *>(bytes.data()), bytes.size(), maxPixels,
+                         &row);
+}
+
+} // namespace JpegDecoder

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DirectDecode.h"
+
+#include <QByteArrayView>
+#include <QImageIOHandler>
+
+// JPEG through libjpeg-turbo. Nothing is printed: libjpeg's messages are dropped.
+namespace JpegDecoder {
+
+// Decodes a colour JPEG straight into Format_ARGB32_Premultiplied, turned by transformation.
+// Other JPEGs (grey, CMYK) are not handled. Unreadable when libjpeg fails, when the compressed
+// data ends before the picture is complete, or when the picture is larger than maxPixels.
+DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
+                    qint64 maxPixels);
+
+// True when libjpeg reads the whole JPEG without an error and without running out of data
+// before the picture is complete, and the picture is within maxPixels. Decodes at an eighth of
+// the size, a fraction of the cost of a decode.
+bool isComplete(QByteArrayView bytes, qint64 maxPixels);
+
+} // namespace JpegDecoder
