@@ -26,6 +26,14 @@ ExportError ExportError::badImage()
     return ExportError(Kind::BadImage, QStringLiteral("无法读取照片"));
 }
 
+ExportError ExportError::notSkinFolder(const QString &dir)
+{
+    return ExportError(Kind::NotSkinFolder,
+                       QStringLiteral("文件夹「") + dir +
+                           QStringLiteral("」不是皮肤目录，里面已有其他文件。为免删除这些文件，"
+                                          "导出已停止，请换一个皮肤名称或导出文件夹。"));
+}
+
 ExportError ExportError::other(const QString &message)
 {
     return ExportError(Kind::Other, message);

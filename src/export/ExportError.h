@@ -8,7 +8,7 @@
 class ExportError : public OperationError
 {
 public:
-    enum class Kind { CropFailed, WriteFailed, RegionImage, BadImage, Other };
+    enum class Kind { CropFailed, WriteFailed, RegionImage, BadImage, NotSkinFolder, Other };
 
     // "裁切失败：" + key
     static ExportError cropFailed(const QString &key);
@@ -18,6 +18,8 @@ public:
     static ExportError regionImage(const QString &key, const QString &path);
     // "无法读取照片"
     static ExportError badImage();
+    // The skin directory is a folder of other files, which the clean-up would delete.
+    static ExportError notSkinFolder(const QString &dir);
     // Any other failure that stops an export, with its full message.
     static ExportError other(const QString &message);
 

@@ -10,6 +10,7 @@
 #include "media/IconLibrary.h"
 #include "media/VideoToFrames.h"
 #include "model/PhotoTransform.h"
+#include "model/TextSafety.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 namespace Exporter {
@@ -146,10 +148,75 @@ bool sameLocation(const QString &a, const QString &b)
     if (FileOps::canonical(a) == FileOps::canonical(b)) {
         return true;
     }
+    // The paths in the file system's own bytes: converting UTF-16 would throw on a name no
+    // encoding can hold.
     std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
-                                       std::filesystem::path(b.toStdU16String()), error) &&
+    return std::filesystem::equivalent(std::filesystem::path(QFile::encodeName(a).toStdString()),
+                                       std::filesystem::path(QFile::encodeName(b).toStdString()),
+                                       error) &&
            !error;
+}
+
+// True when dir may be cleaned up: a skin directory (it holds regions.txt, or the marker of an
+// export that began there), a folder that holds nothing but hidden files (such as .DS_Store), or
+// no folder yet. Any other folder holds files of someone else that the clean-up would delete.
+bool isSkinFolder(const QString &dir)
+{
+    const QFileInfo info(dir);
+    if (!info.exists()) {
+        return true;
+    }
+    if (!info.isDir()) {
+        return true; // creating the directory fails, before any file is touched
+    }
+    if (!info.isReadable()) {
+        return false;
+    }
+    if (QFileInfo::exists(join(dir, SkinDirFormat::regionsFile)) ||
+        QFileInfo::exists(join(dir, SkinDirFormat::markerFile))) {
+        return true;
+    }
+    const QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return std::all_of(names.cbegin(), names.cend(),
+                       [](const QString &name) { return name.startsWith(QLatin1Char('.')); });
+}
+
+void checkSkinFolder(const QString &dir)
+{
+    if (!isSkinFolder(dir)) {
+        throw ExportError::notSkinFolder(dir);
+    }
+}
+
+// The regions under the keys they are exported with (SkinDirFormat::exportKeys), with a warning
+// for every key that had to change.
+QList<SkinRegion> withExportKeys(QList<SkinRegion> regions, QStringList &warnings)
+{
+    QStringList keys;
+    keys.reserve(regions.size());
+    for (const SkinRegion &region : std::as_const(regions)) {
+        keys.append(region.key);
+    }
+    const QStringList exported = SkinDirFormat::exportKeys(keys);
+    for (qsizetype i = 0; i < regions.size(); ++i) {
+        SkinRegion &region = regions[i];
+        const QString &key = exported.at(i);
+        if (key == region.key) {
+            continue;
+        }
+        if (key == SkinRegion::sanitizeKey(region.key)) {
+            warnings.append(QStringLiteral("区域名「") + region.key +
+                            QStringLiteral("」含有不能用作文件名的字符，已改为「") + key +
+                            QStringLiteral("」导出"));
+        } else {
+            warnings.append(QStringLiteral("区域名「") + region.key +
+                            QStringLiteral("」与其他区域或皮肤目录里的文件重名，已改为「") + key +
+                            QStringLiteral("」导出"));
+        }
+        region.key = key;
+    }
+    return regions;
 }
 
 // Refuses directories that would put files outside the export root or into an icon template
@@ -513,7 +580,9 @@ void writeIcons(const ExportRequest &request, const QString &dir, const InputGua
 
 QString safeSkinName(const QString &name)
 {
-    QString safe = name.trimmed();
+    // Control characters would split the lines that name the folder, and half a surrogate pair
+    // is no name a file system can store.
+    QString safe = TextSafety::withoutControls(name.trimmed(), QLatin1Char('_'));
     safe.replace(QLatin1Char('/'), QLatin1Char('_'));
     safe.replace(QLatin1Char(':'), QLatin1Char('_'));
     if (safe.isEmpty()) {
@@ -537,15 +606,16 @@ double libraryBandTop(double slotMid, double slotLibrary)
     return std::min(std::max(slotLibrary, floor), 0.98);
 }
 
+namespace Internal {
+
 ExportResult exportSkin(const ExportRequest &request)
 {
-    using namespace Internal;
-
     ExportResult result;
 
     // Directory.
     const QString dir = QDir::cleanPath(join(request.exportRoot, safeSkinName(request.skinName)));
     checkDirectory(dir, request.exportRoot);
+    checkSkinFolder(dir);
     if (!QDir().mkpath(dir)) {
         throw ExportError::other(QStringLiteral("无法创建皮肤目录：") + dir);
     }
@@ -578,6 +648,11 @@ ExportResult exportSkin(const ExportRequest &request)
     const InputGuard guard(request);
     const QString frames = join(dir, SkinDirFormat::libraryFramesDir);
     checkLibraryInputs(request, media, dir, frames);
+    regions = withExportKeys(regions, result.warnings);
+
+    // The mark of a skin directory comes first, so that an export stopping half-way leaves a
+    // directory the next export recognises.
+    writeText(dir, SkinDirFormat::markerFile, SkinDirFormat::markerText);
 
     // PNG clean-up.
     QSet<QString> keep = {SkinDirFormat::backgroundPng};
@@ -625,6 +700,23 @@ ExportResult exportSkin(const ExportRequest &request)
     // Icons.
     writeIcons(request, dir, guard, result);
     return result;
+}
+
+} // namespace Internal
+
+ExportResult exportSkin(const ExportRequest &request)
+{
+    try {
+        return Internal::exportSkin(request);
+    } catch (const OperationError &) {
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw ExportError::other(QStringLiteral("内存不足，导出已停止。"));
+    } catch (const std::exception &error) {
+        // A library's own failure: its text is English at best, so it follows in brackets.
+        throw ExportError::other(QStringLiteral("导出时出现意外错误（") +
+                                 QString::fromLocal8Bit(error.what()) + QStringLiteral("）"));
+    }
 }
 
 } // namespace Exporter

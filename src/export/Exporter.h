@@ -14,9 +14,10 @@ inline constexpr int engineMaxRegions = 24;
 // The longest side of any exported picture.
 inline constexpr int maxSide = 1200;
 
-// The directory name of a skin: trimmed, every "/" and ":" replaced by "_", "我的皮肤" when
-// empty. A name made only of dots ("." or "..") becomes the same number of "_", so a skin
-// directory always lies inside its export root.
+// The directory name of a skin: trimmed, every "/" and ":", every control character and every
+// unpaired surrogate replaced by "_", "我的皮肤" when empty. A name made only of dots ("." or
+// "..") becomes the same number of "_", so a skin directory always lies inside its export root.
+// Cleaning a cleaned name changes nothing.
 QString safeSkinName(const QString &name);
 
 // The top of the library background band, a fraction of the window height: at least 0.02 below
@@ -24,8 +25,11 @@ QString safeSkinName(const QString &name);
 double libraryBandTop(double slotMid, double slotLibrary);
 
 // Writes the design as the skin directory exportRoot/safeSkinName(skinName) and returns what it
-// wrote. Throws OperationError (ExportError or the error of a lower module) on the first failure
-// that makes the skin unusable; softer problems are returned as warnings.
+// wrote. Regions are written under SkinDirFormat::exportKeys of their keys. An existing folder
+// that is no skin directory (neither regions.txt nor the marker of an earlier export, and files
+// other than hidden ones) is refused before any file is touched. Throws OperationError
+// (ExportError or the error of a lower module) on the first failure that makes the skin
+// unusable, always with a Chinese message; softer problems are returned as warnings.
 ExportResult exportSkin(const ExportRequest &request);
 
 } // namespace Exporter

@@ -3,6 +3,10 @@
 #include "model/NumberText.h"
 #include "model/SkinFontColor.h"
 
+#include "model/TextSafety.h"
+
+#include <QHash>
+#include <QSet>
 #include <QTextBoundaryFinder>
 
 namespace SkinDirFormat {
@@ -26,6 +30,27 @@ QByteArray line(const QString &text)
     return (text + QLatin1Char('\n')).toUtf8();
 }
 
+// The form under which a case-insensitive, normalisation-insensitive file system compares names.
+QString folded(const QString &key)
+{
+    return key.normalized(QString::NormalizationForm_D).toCaseFolded();
+}
+
+// key's stem followed by "_" and n, within the key byte limit and free of "__", so that the
+// result is a key sanitizeKey leaves as it is.
+QString suffixed(const QString &key, int n)
+{
+    const QString suffix = QLatin1Char('_') + QString::number(n);
+    QString stem = TextSafety::cutToUtf8Bytes(key, SkinRegion::maxKeyBytes - suffix.size());
+    while (!stem.isEmpty() && (stem.back() == QLatin1Char('_') || stem.back().isSpace())) {
+        stem.chop(1);
+    }
+    if (stem.isEmpty()) {
+        stem = QStringLiteral("region");
+    }
+    return stem + suffix;
+}
+
 } // namespace Internal
 
 QStringList legacyFiles()
@@ -44,6 +69,59 @@ QStringList libraryBackgroundFiles()
 QString regionPictureName(const QString &key)
 {
     return key + QLatin1Char('.') + pngExtension;
+}
+
+QStringList reservedPictureStems()
+{
+    QStringList stems;
+    QStringList names = legacyFiles() + libraryBackgroundFiles();
+    names.append(backgroundPng);
+    for (const QString &name : std::as_const(names)) {
+        const QString ending = QLatin1Char('.') + pngExtension;
+        if (name.endsWith(ending)) {
+            stems.append(name.chopped(ending.size()));
+        }
+    }
+    return stems;
+}
+
+QStringList exportKeys(const QStringList &keys)
+{
+    QSet<QString> reserved;
+    const QStringList stems = reservedPictureStems();
+    for (const QString &stem : stems) {
+        reserved.insert(Internal::folded(stem));
+    }
+    QStringList result;
+    result.reserve(keys.size());
+    QSet<QString> taken;
+    QList<qsizetype> renamed;
+    // First every key that is free keeps it, then the others get the first free suffix.
+    for (const QString &key : keys) {
+        const QString clean = SkinRegion::sanitizeKey(key);
+        const QString fold = Internal::folded(clean);
+        if (!reserved.contains(fold) && !taken.contains(fold)) {
+            taken.insert(fold);
+        } else {
+            renamed.append(result.size());
+        }
+        result.append(clean);
+    }
+    QHash<QString, int> nextSuffix;
+    for (const qsizetype i : std::as_const(renamed)) {
+        const QString stem = result.at(i);
+        int &n = nextSuffix[Internal::folded(stem)];
+        n = std::max(n, 2);
+        QString candidate = Internal::suffixed(stem, n);
+        while (reserved.contains(Internal::folded(candidate)) ||
+               taken.contains(Internal::folded(candidate))) {
+            candidate = Internal::suffixed(stem, ++n);
+        }
+        ++n;
+        taken.insert(Internal::folded(candidate));
+        result[i] = candidate;
+    }
+    return result;
 }
 
 QString paddedKey(const QString &key)

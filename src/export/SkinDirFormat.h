@@ -27,6 +27,10 @@ inline const QString libraryMov = QStringLiteral("bg_library.mov");
 inline const QString libraryFramesDir = QStringLiteral("bg_library_frames");
 inline const QString libraryFpsFile = QStringLiteral("bg_library.fps");
 inline const QString videoSafeFile = QStringLiteral("video.safe");
+// A hidden file every export writes before it changes anything else in the directory, so that a
+// directory an export began is known as a skin directory even before it holds regions.txt.
+inline const QString markerFile = QStringLiteral(".vellacor-skin");
+inline const QByteArray markerText = QByteArrayLiteral("Vellacor skin directory\n");
 
 // The extension of region pictures and the suffix of icon template files.
 inline const QString pngExtension = QStringLiteral("png");
@@ -52,6 +56,19 @@ QStringList libraryBackgroundFiles();
 
 // key + ".png"
 QString regionPictureName(const QString &key);
+
+// The stems of the pictures the directory keeps for itself: background.png, which the export
+// writes, and the pictures the clean-up deletes (the still library background and the files of
+// older layouts). A region keyed with one of them would lose its picture.
+QStringList reservedPictureStems();
+
+// The keys under which regions are exported, in the order given: every key cleaned with
+// SkinRegion::sanitizeKey, then made to name a picture of its own. A key that is reserved, or
+// that an earlier key already names (ignoring case and Unicode normalisation, as the file
+// systems of macOS do), gets the first free suffix "_2", "_3", ...; the stem is shortened so that
+// the key stays within SkinRegion::maxKeyBytes. The first region with a given key keeps it, and
+// a key that collides with nothing is returned exactly.
+QStringList exportKeys(const QStringList &keys);
 
 // The key padded on the right with blanks to keyFieldWidth user-perceived characters; a longer
 // key is returned as it is.

@@ -1,6 +1,7 @@
 #include "SkinRegion.h"
 
 #include "RegionPalette.h"
+#include "TextSafety.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,17 +54,12 @@ std::optional<QString> SkinRegion::knownTitle(const QString &key)
 
 QString SkinRegion::sanitizeKey(const QString &text)
 {
-    QString s = text.trimmed();
-    QString out;
-    out.reserve(s.size());
-    for (const QChar c : std::as_const(s)) {
-        const char16_t u = c.unicode();
-        // Blanks and path separators would break the file name; control characters would split
-        // or corrupt the regions.txt line.
-        if (u == ' ' || u == '\t' || u == '/' || u == ':' || u == '\\' || u < 0x20 || u == 0x7f) {
-            out += QLatin1Char('_');
-        } else {
-            out += c;
+    // Control characters would split or corrupt the regions.txt line, half a surrogate pair names
+    // no file, blanks and path separators would break the file name.
+    QString out = TextSafety::withoutControls(text.trimmed(), QLatin1Char('_'));
+    for (QChar &c : out) {
+        if (c == u' ' || c == u'\t' || c == u'/' || c == u':' || c == u'\\') {
+            c = QLatin1Char('_');
         }
     }
     // A leading "#" would turn the region's line into a comment for every reader.
@@ -73,25 +69,12 @@ QString SkinRegion::sanitizeKey(const QString &text)
     while (out.contains(QLatin1String("__"))) {
         out.replace(QLatin1String("__"), QLatin1String("_"));
     }
+    // The cut may end in white space such as a no-break space, which the trim at the start would
+    // remove: it is trimmed too, so that cleaning a cleaned key changes nothing.
+    out = TextSafety::cutToUtf8Bytes(out, maxKeyBytes).trimmed();
     if (out.isEmpty()) {
         out = QStringLiteral("region");
     }
-    // Keep whole characters while they fit in 60 bytes of UTF-8, counting in one pass.
-    qsizetype bytes = 0;
-    qsizetype end = 0;
-    while (end < out.size()) {
-        const QChar c = out.at(end);
-        const bool pair =
-            c.isHighSurrogate() && end + 1 < out.size() && out.at(end + 1).isLowSurrogate();
-        const char32_t code = pair ? QChar::surrogateToUcs4(c, out.at(end + 1)) : c.unicode();
-        const int width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
-        if (bytes + width > 60) {
-            break;
-        }
-        bytes += width;
-        end += pair ? 2 : 1;
-    }
-    out.truncate(end);
     return out;
 }
 

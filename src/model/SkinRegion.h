@@ -39,8 +39,10 @@ struct SkinRegion
     static QList<SkinRegion> defaults();
     // "顶栏" for topbar, "曲库" for library, nothing otherwise.
     static std::optional<QString> knownTitle(const QString &key);
-    // A key that is safe as a file name stem and as the first word of a regions.txt line.
+    // A key that is safe as a file name stem and as the first word of a regions.txt line: at most
+    // maxKeyBytes bytes of UTF-8, never empty. Cleaning a cleaned key returns it unchanged.
     static QString sanitizeKey(const QString &text);
+    static constexpr qsizetype maxKeyBytes = 60;
     // n regions (at least one, at most maxGridCount) in a two-column grid, keyed zone1, zone2, ...
     static QList<SkinRegion> gridLayout(int count);
     // Far beyond any usable grid; the bound keeps an absurd count from exhausting memory.

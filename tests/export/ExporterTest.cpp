@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -76,6 +78,13 @@ QMap<QString, QByteArray> snapshot(const QString &dir)
 QStringList entryNames(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Makes dir look like a skin directory an earlier export wrote, so that the export cleans it up.
+QString earlierSkin(const QString &dir)
+{
+    writeTestFile(dir + "/regions.txt", regionsHeaderBytes);
+    return dir;
 }
 
 struct PngHeader
@@ -206,9 +215,47 @@ TEST(ExporterName, SafeSkinName)
         {QStringLiteral("."), QStringLiteral("_")},
         {QStringLiteral(" .. "), QStringLiteral("__")},
         {QStringLiteral("..."), QStringLiteral("___")},
+        // Control characters would split report lines; half a surrogate pair names no folder.
+        {QStringLiteral("two\nlines"), QStringLiteral("two_lines")},
+        {QStringLiteral("a\x01"
+                        "b\x7f"),
+         QStringLiteral("a_b_")},
+        {QStringLiteral("a\u0085b\u2028c"), QStringLiteral("a_b_c")},
+        {QStringLiteral("x") + QChar(0xD800), QStringLiteral("x_")},
+        {QChar(0xDC00) + QStringLiteral("x"), QStringLiteral("_x")},
+        {QStringLiteral("\U0001F3B5"), QStringLiteral("\U0001F3B5")},
+        {QStringLiteral(".\n."), QStringLiteral("._.")},
     };
     for (const auto &[name, expected] : cases) {
         EXPECT_EQ(Exporter::safeSkinName(name), expected) << name.toStdString();
+    }
+}
+
+TEST(ExporterName, SafeSkinNameOfGeneratedNames)
+{
+    static const char16_t units[] = {u'a', u' ', u'\t',  u'\n',  0x01,   0x85,   u'/',  u':',
+                                     u'.', 0xA0, 0x3000, 0x2029, 0x4E2D, 0xD83C, 0xDFB5};
+    std::mt19937 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        QString name;
+        const int length = int(random() % 10);
+        for (int i = 0; i < length; ++i) {
+            name += QChar(units[random() % std::size(units)]);
+        }
+        const QString safe = Exporter::safeSkinName(name);
+        std::string hex;
+        for (const QChar c : name) {
+            hex += QString::number(c.unicode(), 16).toStdString() + ' ';
+        }
+        ASSERT_EQ(Exporter::safeSkinName(safe), safe) << hex;
+        ASSERT_FALSE(safe.isEmpty()) << hex;
+        ASSERT_FALSE(safe.contains(QLatin1Char('/')) || safe.contains(QLatin1Char(':'))) << hex;
+        ASSERT_NE(safe, QStringLiteral(".")) << hex;
+        ASSERT_NE(safe, QStringLiteral("..")) << hex;
+        ASSERT_EQ(QString::fromUtf8(safe.toUtf8()), safe) << hex;
+        for (const QChar c : safe) {
+            ASSERT_NE(c.category(), QChar::Other_Control) << hex;
+        }
     }
 }
 
@@ -245,11 +292,11 @@ TEST_F(ExporterTest, ReferenceDesignWritesEveryFileUnderADecimalCommaLocale)
     EXPECT_TRUE(result.warnings.isEmpty());
     EXPECT_EQ(result.canvasPixels, QSize(1512, 932));
     const QString dir = skinDir();
-    EXPECT_EQ(
-        entryNames(dir),
-        QStringList({"background.opacity", "background.png", "bg_library.transform", "bg_slots.txt",
-                     "font.color", "library.png", "regions.txt", "topbar.png", "video.font.color",
-                     "zone1.png", "zone2.png", "zone3.png", "zone4.png"}));
+    EXPECT_EQ(entryNames(dir),
+              QStringList({".vellacor-skin", "background.opacity", "background.png",
+                           "bg_library.transform", "bg_slots.txt", "font.color", "library.png",
+                           "regions.txt", "topbar.png", "video.font.color", "zone1.png",
+                           "zone2.png", "zone3.png", "zone4.png"}));
 
     EXPECT_EQ(readFile(dir + "/regions.txt"), regionsHeaderBytes +
                                                   "topbar     0.000 0.000 1.000 0.065 0.55\n"
@@ -289,7 +336,7 @@ TEST_F(ExporterTest, ReferenceDesignWritesEveryFileUnderADecimalCommaLocale)
 
 TEST_F(ExporterTest, ThirtyRegionsKeepTheFirstTwentyFour)
 {
-    const QString dir = skinDir();
+    const QString dir = earlierSkin(skinDir());
     for (int i = 25; i <= 30; ++i) {
         writeTestFile(dir + QStringLiteral("/zone%1.png").arg(i), "stale");
     }
@@ -321,8 +368,9 @@ TEST_F(ExporterTest, NoRegionsWritesTheCommentLinesOnly)
     EXPECT_EQ(result.regionCount, 0);
     EXPECT_EQ(readFile(dir + "/regions.txt"), regionsHeaderBytes);
     EXPECT_EQ(entryNames(dir),
-              QStringList({"background.opacity", "background.png", "bg_library.transform",
-                           "bg_slots.txt", "font.color", "regions.txt", "video.font.color"}));
+              QStringList({".vellacor-skin", "background.opacity", "background.png",
+                           "bg_library.transform", "bg_slots.txt", "font.color", "regions.txt",
+                           "video.font.color"}));
 }
 
 TEST_F(ExporterTest, SkinNameNamesTheDirectory)
@@ -337,9 +385,99 @@ TEST_F(ExporterTest, SkinNameNamesTheDirectory)
     EXPECT_TRUE(QFileInfo::exists(skinDir(QStringLiteral("我的皮肤")) + "/regions.txt"));
 }
 
+TEST_F(ExporterTest, SkinNamesThatNoFolderCanHoldAreCleaned)
+{
+    // Half a surrogate pair, as a damaged project file may hold it, and a line feed.
+    const std::pair<QString, QString> names[] = {
+        {QString(QChar(0xDC00)) + QStringLiteral("皮肤"), QStringLiteral("_皮肤")},
+        {QStringLiteral("two\nlines"), QStringLiteral("two_lines")},
+    };
+    for (const auto &[name, folder] : names) {
+        ExportRequest r = request();
+        r.skinName = name;
+        EXPECT_EQ(Exporter::exportSkin(r).dir, skinDir(folder));
+        EXPECT_TRUE(QFileInfo::exists(skinDir(folder) + "/regions.txt"));
+    }
+}
+
+TEST_F(ExporterTest, FolderThatIsNoSkinIsLeftAlone)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList files; // the folder's content before the export
+        bool exported;     // false: refused, nothing changed
+    };
+    const Case cases[] = {
+        {"pictures", {"holiday.png", "notes.txt"}, false},
+        {"one picture", {"cat.png"}, false},
+        {"a sub-folder", {"2019/holiday.png"}, false},
+        {"hidden and more", {".DS_Store", "deck.png"}, false},
+        {"hidden only", {".DS_Store", ".hidden/x"}, true},
+        {"empty", {}, true},
+        {"earlier skin", {"regions.txt", "old.png"}, true},
+        {"begun export", {".vellacor-skin", "old.png"}, true},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString dir = skinDir(name);
+        QDir().mkpath(dir);
+        for (const QString &file : c.files) {
+            writeTestFile(dir + "/" + file, "mine");
+        }
+        const QMap<QString, QByteArray> before = snapshot(dir);
+        ExportRequest r = request();
+        r.skinName = name;
+        if (c.exported) {
+            EXPECT_EQ(Exporter::exportSkin(r).dir, dir) << c.name;
+            EXPECT_TRUE(QFileInfo::exists(dir + "/regions.txt")) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(dir + "/old.png")) << c.name;
+            continue;
+        }
+        try {
+            Exporter::exportSkin(r);
+            ADD_FAILURE() << "no error for " << c.name;
+        } catch (const ExportError &error) {
+            EXPECT_EQ(error.kind(), ExportError::Kind::NotSkinFolder) << c.name;
+            EXPECT_TRUE(error.message().contains(QStringLiteral("「") + dir + QStringLiteral("」")))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(snapshot(dir), before) << c.name;
+    }
+
+    // A link to a folder of other files is refused alike.
+    const QString elsewhere = m_home.root() + "/Pictures";
+    writeTestFile(elsewhere + "/holiday.png", "mine");
+    ASSERT_TRUE(QFile::link(elsewhere, skinDir(QStringLiteral("linked"))));
+    ExportRequest linked = request();
+    linked.skinName = QStringLiteral("linked");
+    expectExportError([&] { Exporter::exportSkin(linked); }, ExportError::Kind::NotSkinFolder,
+                      QStringLiteral("文件夹「"));
+    EXPECT_EQ(readFile(elsewhere + "/holiday.png"), "mine");
+}
+
+TEST_F(ExporterTest, ExportThatStoppedHalfWayIsStillASkinDirectory)
+{
+    // A library video that cannot be read stops the export after the pictures, before
+    // regions.txt.
+    ExportRequest r = request();
+    r.regions = {region(QStringLiteral("a"), 0, 0, 0.5, 0.5)};
+    r.slotMediaPaths.insert(QStringLiteral("library"),
+                            writeTestFile(m_home.path("media/broken.mp4"), "no video"));
+    EXPECT_THROW(Exporter::exportSkin(r), OperationError);
+    ASSERT_TRUE(QFileInfo::exists(skinDir() + "/a.png"));
+    ASSERT_FALSE(QFileInfo::exists(skinDir() + "/regions.txt"));
+
+    r.slotMediaPaths.clear();
+    r.regions = {region(QStringLiteral("b"), 0, 0, 0.5, 0.5)};
+    Exporter::exportSkin(r);
+    EXPECT_TRUE(QFileInfo::exists(skinDir() + "/b.png"));
+    EXPECT_FALSE(QFileInfo::exists(skinDir() + "/a.png"));
+}
+
 TEST_F(ExporterTest, CleanUpRemovesStaleAndLegacyFilesOnly)
 {
-    const QString dir = skinDir();
+    const QString dir = earlierSkin(skinDir());
     const QStringList removed = {"a.png",      "old.png",      "deck.png",      "deck_l.png",
                                  "deck_r.png", "bg_upper.png", "bg_lower.png",  "512x512_f4.bin",
                                  "deck.white", "video.safe",   "bg_library.png"};
@@ -356,10 +494,11 @@ TEST_F(ExporterTest, CleanUpRemovesStaleAndLegacyFilesOnly)
 
     Exporter::exportSkin(r);
 
-    EXPECT_EQ(entryNames(dir),
-              QStringList({"Cover.PNG", "b.png", "background.opacity", "background.png",
-                           "bg_library.transform", "bg_slots.txt", "folder.png", "font.color",
-                           "notes.txt", "regions.txt", "unknown.bin", "video.font.color"}));
+    EXPECT_EQ(
+        entryNames(dir),
+        QStringList({".vellacor-skin", "Cover.PNG", "b.png", "background.opacity", "background.png",
+                     "bg_library.transform", "bg_slots.txt", "folder.png", "font.color",
+                     "notes.txt", "regions.txt", "unknown.bin", "video.font.color"}));
     for (const QString &name : kept) {
         EXPECT_EQ(readFile(dir + "/" + name), "mine") << name.toStdString();
     }
@@ -481,7 +620,7 @@ TEST_F(ExporterTest, LibraryBackgroundSwitches)
 
 TEST_F(ExporterTest, FramesFolderIsKeptOrReplaced)
 {
-    const QString dir = skinDir();
+    const QString dir = earlierSkin(skinDir());
     const QString frames = dir + "/bg_library_frames";
     writeTestFile(frames + "/f0001.jpg", "one");
     writeTestFile(frames + "/f0002.jpg", "two");
@@ -513,7 +652,7 @@ TEST_F(ExporterTest, IconsAreWrittenSkippedAndCleanedUp)
     writeTestFile(templates + "/fader.bin", binHeader(3, 1, 13, 12) + QByteArray(12, '\0'));
     writeTestFile(templates + "/stale.bin", binHeader(1, 1, 4, 4) + QByteArray(4, '\0'));
     writeTestFile(templates + "/Stale.BIN", binHeader(1, 1, 4, 4) + QByteArray(4, '\0'));
-    const QString dir = skinDir();
+    const QString dir = earlierSkin(skinDir());
     writeTestFile(dir + "/stale.bin", "from an earlier export");
     writeTestFile(dir + "/Stale.BIN", "from an earlier export");
     writeTestFile(dir + "/STALE.BIN", "no template of this name");
@@ -562,6 +701,8 @@ TEST_F(ExporterTest, FirstFailingFileInOrderDecidesTheError)
         ExportRequest r = request();
         r.skinName = QStringLiteral("case%1").arg(++n);
         r.regions = SkinRegion::gridLayout(4);
+        // A directory an earlier export began but did not finish.
+        writeTestFile(skinDir(r.skinName) + "/.vellacor-skin", "");
         for (const QString &name : c.blocked) {
             QDir().mkpath(skinDir(r.skinName) + "/" + name + "/x");
         }
@@ -590,7 +731,7 @@ TEST_F(ExporterTest, DotNamesStayInsideTheExportRoot)
 
 TEST_F(ExporterTest, SkinDirectoryThatIsALinkIsWrittenThroughTheLink)
 {
-    const QString elsewhere = m_home.root() + "/elsewhere";
+    const QString elsewhere = earlierSkin(m_home.root() + "/elsewhere");
     writeTestFile(elsewhere + "/notes.txt", "mine");
     QDir().mkpath(root());
     const QString linked = skinDir(QStringLiteral("linked"));
@@ -652,7 +793,7 @@ TEST_F(ExporterTest, OwnLibraryFilesAreReadBeforeTheyWouldBeDeleted)
 {
     const QString clip = testClip();
     ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the test clip";
-    const QString dir = skinDir();
+    const QString dir = earlierSkin(skinDir());
     const QByteArray gifBytes = "GIF89a the skin's own background";
     writeTestFile(dir + "/bg_library.gif", gifBytes);
 
@@ -672,7 +813,7 @@ TEST_F(ExporterTest, OwnLibraryFilesAreReadBeforeTheyWouldBeDeleted)
 
 TEST_F(ExporterTest, RegionPicturesKeptInTheSkinDirectorySurvive)
 {
-    const QString dir = skinDir();
+    const QString dir = earlierSkin(skinDir());
     const QString photo = savePicture(solid(30, 20, Qt::green), dir + "/photo.png");
     const QString legacyName = savePicture(solid(30, 20, Qt::cyan), dir + "/bg_upper.png");
     const QByteArray photoBytes = readFile(photo);
@@ -737,7 +878,7 @@ TEST_F(ExporterTest, LibraryInputsWhereTheExportWritesAreRefused)
 
 TEST_F(ExporterTest, RegionPictureInTheFramesFolderIsKeptUnlessTheFolderIsReplaced)
 {
-    const QString dir = skinDir();
+    const QString dir = earlierSkin(skinDir());
     const QString frames = dir + "/bg_library_frames";
     const QString picture = savePicture(solid(8, 8, Qt::green), frames + "/picture.png");
     const QByteArray pictureBytes = readFile(picture);
@@ -762,33 +903,86 @@ TEST_F(ExporterTest, RegionPictureInTheFramesFolderIsKeptUnlessTheFolderIsReplac
     }
 }
 
-TEST_F(ExporterTest, PicturesSharingAFileNameKeepTheLastWriter)
+TEST_F(ExporterTest, RegionsSharingAKeyOrAReservedNameGetPicturesOfTheirOwn)
 {
     const QString green = savePicture(solid(40, 40, Qt::green), m_home.path("green.png"));
     // The earlier duplicate is far larger, so that it would start first and finish last.
     const SkinRegion earlier = region(QStringLiteral("a_b"), 0, 0, 1, 1);
-    SkinRegion later = region(QStringLiteral("a_b"), 0, 0.9, 0.1, 0.1);
+    const SkinRegion later = region(QStringLiteral("a_b"), 0, 0.9, 0.1, 0.1);
     SkinRegion background = region(QStringLiteral("background"), 0, 0, 0.2, 0.2);
     background.imagePath = green;
+    // deck_l.png is removed by the clean-up of older layouts; A_B.png is a_b.png on a
+    // case-insensitive disk.
+    const SkinRegion deck = region(QStringLiteral("deck_l"), 0, 0, 0.1, 0.1);
+    const SkinRegion upper = region(QStringLiteral("A_B"), 0, 0.9, 0.1, 0.1);
     ExportRequest r = request();
-    r.regions = {earlier, later, background};
+    r.regions = {earlier, later, background, deck, upper};
 
     const ExportResult result = Exporter::exportSkin(r);
 
-    EXPECT_EQ(result.regionCount, 3);
-    const QImage shared(skinDir() + "/a_b.png");
-    EXPECT_EQ(shared.size(), QSize(151, 93));
-    EXPECT_EQ(shared.pixelColor(75, 46), QColor(Qt::blue));
-    // background.png is the rendered canvas whatever a region of that name shows.
-    const QImage canvas(skinDir() + "/background.png");
+    EXPECT_EQ(result.regionCount, 5);
+    const QString dir = skinDir();
+    const QByteArray lines = readFile(dir + "/regions.txt").mid(regionsHeaderBytes.size());
+    EXPECT_EQ(lines, "a_b        0.000 0.000 1.000 1.000 0.50\n"
+                     "a_b_2      0.000 0.900 0.100 0.100 0.50\n"
+                     "background_2 0.000 0.000 0.200 0.200 0.50\n"
+                     "deck_l_2   0.000 0.000 0.100 0.100 0.50\n"
+                     "A_B_3      0.000 0.900 0.100 0.100 0.50\n");
+    EXPECT_EQ(QImage(dir + "/a_b.png").size(), QSize(1200, 740));
+    const QImage later2(dir + "/a_b_2.png");
+    EXPECT_EQ(later2.size(), QSize(151, 93));
+    EXPECT_EQ(later2.pixelColor(75, 46), QColor(Qt::blue));
+    EXPECT_EQ(QImage(dir + "/background_2.png").pixelColor(10, 10), QColor(Qt::green));
+    EXPECT_EQ(QImage(dir + "/deck_l_2.png").pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(QImage(dir + "/A_B_3.png").size(), QSize(151, 93));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/deck_l.png"));
+    // background.png is the rendered canvas.
+    const QImage canvas(dir + "/background.png");
     EXPECT_EQ(canvas.size(), QSize(1200, 740));
     EXPECT_EQ(canvas.pixelColor(10, 10), QColor(Qt::red));
     EXPECT_EQ(canvas.pixelColor(10, 730), QColor(Qt::blue));
+    EXPECT_EQ(
+        result.warnings,
+        QStringList({
+            QStringLiteral("区域名「a_b」与其他区域或皮肤目录里的文件重名，已改为「a_b_2」导出"),
+            QStringLiteral(
+                "区域名「background」与其他区域或皮肤目录里的文件重名，已改为「background_2」导出"),
+            QStringLiteral(
+                "区域名「deck_l」与其他区域或皮肤目录里的文件重名，已改为「deck_l_2」导出"),
+            QStringLiteral("区域名「A_B」与其他区域或皮肤目录里的文件重名，已改为「A_B_3」导出"),
+        }));
+
+    // The same design exports under the same keys again, and its pictures stay.
+    Exporter::exportSkin(r);
+    EXPECT_EQ(readFile(dir + "/regions.txt").mid(regionsHeaderBytes.size()), lines);
+    for (const char *name :
+         {"a_b.png", "a_b_2.png", "background_2.png", "deck_l_2.png", "A_B_3.png"}) {
+        EXPECT_TRUE(QFileInfo::exists(dir + "/" + name)) << name;
+    }
+}
+
+TEST_F(ExporterTest, KeysThatAreNoFileNamesAreCleaned)
+{
+    ExportRequest r = request();
+    SkinRegion split = region(QStringLiteral("two\nlines"), 0, 0, 0.1, 0.1);
+    SkinRegion half = region(QString(QChar(0xD800)) + QStringLiteral("x"), 0, 0, 0.1, 0.1);
+    r.regions = {split, half};
+
+    const ExportResult result = Exporter::exportSkin(r);
+
+    EXPECT_EQ(readFile(skinDir() + "/regions.txt").mid(regionsHeaderBytes.size()),
+              "two_lines  0.000 0.000 0.100 0.100 0.50\n"
+              "_x         0.000 0.000 0.100 0.100 0.50\n");
+    EXPECT_TRUE(QFileInfo::exists(skinDir() + "/two_lines.png"));
+    EXPECT_TRUE(QFileInfo::exists(skinDir() + "/_x.png"));
+    EXPECT_EQ(result.warnings.size(), 2);
+    EXPECT_TRUE(result.warnings.value(0).startsWith(
+        QStringLiteral("区域名「two\nlines」含有不能用作文件名的字符")));
 }
 
 TEST_F(ExporterTest, ProtectedFilesSurviveTheCleanUp)
 {
-    const QString dir = skinDir();
+    const QString dir = earlierSkin(skinDir());
     const QString photo = savePicture(solid(30, 20, Qt::green), dir + "/myphoto.png");
     const QString icon = savePicture(solid(8, 8, Qt::cyan), dir + "/icon source.png");
     const QString still = savePicture(solid(8, 8, Qt::yellow), dir + "/bg_library_frames/s.png");

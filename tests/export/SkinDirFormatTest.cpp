@@ -4,8 +4,12 @@
 #include "model/SkinRegion.h"
 
 #include <QColor>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -90,4 +94,107 @@ TEST(SkinDirFormat, DecimalCommaLocaleStillWritesFullStops)
     EXPECT_EQ(SkinDirFormat::bgSlotsText(0.52, 0.5),
               QByteArray("# 歌单底图：名称 y0 y1 不透明度\nlibrary 0.520 1.000 0.50\n"));
     EXPECT_EQ(SkinDirFormat::libraryTransformText(1.5, -0.25, 0.125), "1.500 -0.250 0.125\n");
+}
+
+TEST(SkinDirFormat, ReservedPictureStems)
+{
+    EXPECT_EQ(SkinDirFormat::reservedPictureStems(),
+              QStringList({"deck", "deck_l", "deck_r", "bg_upper", "bg_lower", "bg_library",
+                           "background"}));
+}
+
+TEST(SkinDirFormat, ExportKeysAreUniqueAndNameNoReservedFile)
+{
+    const QString a60(60, QLatin1Char('a'));
+    const QString cutAtUnderscore = QString(57, QLatin1Char('a')) + QStringLiteral("_bb");
+    const QString chinese(20, QChar(0x4E2D));
+    const struct
+    {
+        QStringList keys;
+        QStringList expected;
+    } cases[] = {
+        {{}, {}},
+        {{"topbar", "library"}, {"topbar", "library"}},
+        {{"a", "a", "a"}, {"a", "a_2", "a_3"}},
+        // One file on a case-insensitive disk.
+        {{"Logo", "logo"}, {"Logo", "logo_2"}},
+        {{"background", "bg_library", "bg_upper", "bg_lower", "deck", "deck_l", "deck_r"},
+         {"background_2", "bg_library_2", "bg_upper_2", "bg_lower_2", "deck_2", "deck_l_2",
+          "deck_r_2"}},
+        {{"BACKGROUND", "Deck_L"}, {"BACKGROUND_2", "Deck_L_2"}},
+        // A key that collides with nothing keeps it, even when a suffix would produce it.
+        {{"x", "x", "x_2"}, {"x", "x_3", "x_2"}},
+        {{"deck", "deck_2", "deck_2"}, {"deck_3", "deck_2", "deck_2_2"}},
+        // One file on a normalisation-insensitive disk: é precomposed and e with an accent.
+        {{QStringLiteral("\u00e9"), QStringLiteral("e\u0301")},
+         {QStringLiteral("\u00e9"), QStringLiteral("e\u0301_2")}},
+        // The suffix stays within 60 bytes and never follows an underscore.
+        {{a60, a60}, {a60, QString(58, QLatin1Char('a')) + QStringLiteral("_2")}},
+        {{cutAtUnderscore, cutAtUnderscore},
+         {cutAtUnderscore, QString(57, QLatin1Char('a')) + QStringLiteral("_2")}},
+        {{chinese, chinese}, {chinese, QString(19, QChar(0x4E2D)) + QStringLiteral("_2")}},
+        {{"_", "_"}, {"_", "region_2"}},
+        // Keys are cleaned first.
+        {{"a b", "a_b"}, {"a_b", "a_b_2"}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SkinDirFormat::exportKeys(c.keys), c.expected) << c.keys.join('|').toStdString();
+    }
+}
+
+TEST(SkinDirFormat, ExportKeysOfGeneratedDesigns)
+{
+    const auto folded = [](const QString &key) {
+        return key.normalized(QString::NormalizationForm_D).toCaseFolded();
+    };
+    QSet<QString> reserved;
+    for (const QString &stem : SkinDirFormat::reservedPictureStems()) {
+        reserved.insert(folded(stem));
+    }
+    // Short keys from a small alphabet, so that collisions are frequent.
+    const QStringList pieces = {"a",
+                                "A",
+                                "b",
+                                "_",
+                                "2",
+                                "_2",
+                                "deck",
+                                "bg_",
+                                "background",
+                                "library",
+                                QString(20, QChar(0x4E2D))};
+    std::mt19937 random(7);
+    for (int round = 0; round < 2000; ++round) {
+        QStringList keys;
+        const int count = int(random() % 25);
+        for (int i = 0; i < count; ++i) {
+            QString key;
+            const int length = 1 + int(random() % 4);
+            for (int j = 0; j < length; ++j) {
+                key += pieces.at(int(random() % pieces.size()));
+            }
+            keys.append(SkinRegion::sanitizeKey(key));
+        }
+        const QStringList result = SkinDirFormat::exportKeys(keys);
+        ASSERT_EQ(result.size(), keys.size());
+        EXPECT_EQ(SkinDirFormat::exportKeys(keys), result) << "deterministic";
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < result.size(); ++i) {
+            const QString &key = result.at(i);
+            const std::string context = keys.join('|').toStdString() + " -> " + key.toStdString();
+            EXPECT_FALSE(reserved.contains(folded(key))) << context;
+            EXPECT_FALSE(seen.contains(folded(key))) << context;
+            seen.insert(folded(key));
+            EXPECT_EQ(SkinRegion::sanitizeKey(key), key) << context;
+            EXPECT_LE(key.toUtf8().size(), SkinRegion::maxKeyBytes) << context;
+            const bool sharedOrReserved =
+                reserved.contains(folded(keys.at(i))) ||
+                std::count_if(keys.cbegin(), keys.cend(), [&](const QString &other) {
+                    return folded(other) == folded(keys.at(i));
+                }) > 1;
+            if (!sharedOrReserved) {
+                EXPECT_EQ(key, keys.at(i)) << context;
+            }
+        }
+    }
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <limits>
+#include <random>
 
 TEST(SkinRegion, SanitizeKeyCases)
 {
@@ -84,4 +86,80 @@ TEST(SkinRegion, DefaultsAndTitles)
     EXPECT_FALSE(SkinRegion::knownTitle(QStringLiteral("Topbar")));
     EXPECT_EQ(paletteColor(11), paletteColor(1));
     EXPECT_EQ(regionPalette().size(), 10);
+}
+
+namespace {
+
+// A text of up to maxUnits UTF-16 units drawn from characters that the cleaning treats
+// specially: white space it trims, characters it replaces, multi-byte characters near the byte
+// limit, and both halves of a surrogate pair, alone and together.
+QString generatedText(std::mt19937 &random, int maxUnits)
+{
+    static const char16_t units[] = {u'a',   u'Z',   u' ',   u'\t',  u'\n',  u'\r',  0x01,
+                                     0x7f,   0x85,   0x9f,   u'/',   u':',   u'\\',  u'_',
+                                     u'#',   u'.',   0xA0,   0x3000, 0x2028, 0x4E2D, 0x0301,
+                                     0xD83C, 0xDFB5, 0xD800, 0xDC00, 0xFEFF, 0x202F};
+    QString text;
+    const int length = int(random() % (maxUnits + 1));
+    for (int i = 0; i < length; ++i) {
+        const char16_t unit = units[random() % std::size(units)];
+        if (unit == 0xD83C && random() % 2 == 0) {
+            text += QChar(0xD83C);
+            text += QChar(0xDFB5); // a whole pair
+        } else {
+            text += QChar(unit);
+        }
+    }
+    return text;
+}
+
+// The UTF-16 units of a text in hexadecimal, for failure messages.
+std::string unitsHex(const QString &text)
+{
+    std::string hex;
+    for (const QChar c : text) {
+        hex += QString::number(c.unicode(), 16).rightJustified(4, u'0').toStdString() + ' ';
+    }
+    return hex;
+}
+
+} // namespace
+
+TEST(SkinRegion, SanitizeKeyIsIdempotent)
+{
+    const QString a59(59, QLatin1Char('a'));
+    const QString a58(58, QLatin1Char('a'));
+    const struct
+    {
+        QString input;
+        QString expected;
+    } cases[] = {
+        // The 60-byte cut ends in white space that the trim removes.
+        {a58 + QStringLiteral("\u00a0b"), a58},
+        {QString(57, QLatin1Char('a')) + QStringLiteral("\u3000bc"), QString(57, QLatin1Char('a'))},
+        {a59 + QStringLiteral("\u202f"), a59},
+        // Half a surrogate pair is no character of a file name.
+        {QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), QStringLiteral("a_b")},
+        {QChar(0xDC00) + QStringLiteral("x"), QStringLiteral("_x")},
+        // Control characters of every kind, line separators included.
+        {QStringLiteral("a\u0085b\u009fc\u2028d"), QStringLiteral("a_b_c_d")},
+        {QString(QChar(0x7f)), QStringLiteral("_")},
+    };
+    for (const auto &c : cases) {
+        const QString once = SkinRegion::sanitizeKey(c.input);
+        EXPECT_EQ(once, c.expected) << c.input.toStdString();
+        EXPECT_EQ(SkinRegion::sanitizeKey(once), once) << c.input.toStdString();
+    }
+
+    std::mt19937 random(1);
+    for (int round = 0; round < 20000; ++round) {
+        const QString text = generatedText(random, round % 2 ? 90 : 12);
+        const QString once = SkinRegion::sanitizeKey(text);
+        ASSERT_EQ(SkinRegion::sanitizeKey(once), once) << unitsHex(text);
+        ASSERT_FALSE(once.isEmpty());
+        ASSERT_LE(once.toUtf8().size(), SkinRegion::maxKeyBytes);
+        // Every character survives a round trip through UTF-8, as a file name does.
+        // (A leading byte keeps the decoder from taking a leading U+FEFF for a byte-order mark.)
+        ASSERT_EQ(QString::fromUtf8("x" + once.toUtf8()).mid(1), once) << unitsHex(text);
+    }
 }
