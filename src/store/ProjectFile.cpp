@@ -11,6 +11,8 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
+
 namespace {
 namespace Internal {
 
@@ -257,7 +259,7 @@ QByteArray ProjectFile::encode() const
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-ProjectFile ProjectFile::decode(const QByteArray &json)
+ProjectFile ProjectFile::decode(const QByteArray &json, qsizetype *omittedRegions)
 {
     using namespace Internal;
     QJsonParseError parseError;
@@ -280,10 +282,17 @@ ProjectFile ProjectFile::decode(const QByteArray &json)
 
     const QJsonArray regionArray =
         r.required(QStringLiteral("regions"), QJsonValue::Array).toArray();
-    project.regions.reserve(regionArray.size());
+    const qsizetype kept = std::min(regionArray.size(), maxRegions);
+    project.regions.reserve(kept);
     for (qsizetype i = 0; i < regionArray.size(); ++i) {
         const QString path = elementPath(QStringLiteral("regions"), i);
-        project.regions.append(decodeRegion(elementObject(regionArray.at(i), path), path));
+        ProjectRegion region = decodeRegion(elementObject(regionArray.at(i), path), path);
+        if (i < kept) {
+            project.regions.append(std::move(region));
+        }
+    }
+    if (omittedRegions) {
+        *omittedRegions = regionArray.size() - kept;
     }
 
     project.fontColor = r.optionalString(QStringLiteral("fontColor"));
@@ -335,7 +344,7 @@ ProjectFile ProjectFile::decode(const QByteArray &json)
     return project;
 }
 
-ProjectFile ProjectFile::read(const QString &path)
+ProjectFile ProjectFile::read(const QString &path, qsizetype *omittedRegions)
 {
     const QFileInfo info(path);
     if (info.isFile() && info.size() > maxFileBytes) {
@@ -347,7 +356,18 @@ ProjectFile ProjectFile::read(const QString &path)
     if (!bytes) {
         Internal::fail(QStringLiteral("无法读取工程文件：%1").arg(path));
     }
-    return decode(*bytes);
+    return decode(*bytes, omittedRegions);
+}
+
+QString ProjectFile::write(const QString &path) const
+{
+    const QByteArray bytes = encode();
+    if (bytes.size() > maxFileBytes) {
+        return QStringLiteral("工程文件会超过 %1 MB，保存后无法再打开，所以没有保存：%2")
+            .arg(maxFileBytes / (1024 * 1024))
+            .arg(path);
+    }
+    return FileOps::writeAtomically(path, bytes);
 }
 
 ProjectRegion ProjectRegion::fromSkinRegion(const SkinRegion &region)

@@ -2,6 +2,7 @@
 
 #include "model/SkinRegion.h"
 #include "platform/OperationError.h"
+#include "store/RegionLines.h"
 
 #include <QByteArray>
 #include <QList>
@@ -77,8 +78,11 @@ struct ProjectFile
     std::optional<double> slotMid;
     std::optional<double> slotLibrary;
 
-    // Files larger than this are refused by read() without being read.
+    // Files larger than this are refused by read() without being read, and write() writes
+    // nothing larger.
     static constexpr qint64 maxFileBytes = 16 * 1024 * 1024;
+    // Reading keeps at most this many regions (the bound of every region reader).
+    static constexpr qsizetype maxRegions = RegionLines::maxRegions;
 
     // Pretty-printed JSON with sorted keys; absent optionals are left out. The same document
     // always gives the same bytes. (JSON has no NaN or infinity: such numbers come out as null.)
@@ -86,12 +90,18 @@ struct ProjectFile
 
     // The document in json. Members not listed above are ignored. Throws ProjectFileError for
     // malformed JSON, a missing required member or a member of the wrong JSON type; never
-    // yields a partial document.
-    static ProjectFile decode(const QByteArray &json);
+    // yields a partial document. Regions after the first maxRegions are checked like the others
+    // but not kept; their number goes to omittedRegions when it is given.
+    static ProjectFile decode(const QByteArray &json, qsizetype *omittedRegions = nullptr);
 
     // Reads the file at path (at most maxFileBytes) and decodes it. Throws ProjectFileError when
     // the file cannot be read, is too large or does not decode.
-    static ProjectFile read(const QString &path);
+    static ProjectFile read(const QString &path, qsizetype *omittedRegions = nullptr);
+
+    // Writes the encoded document to path atomically. A document whose encoding is larger than
+    // maxFileBytes, which read() would refuse, is not written. Returns the user's error text,
+    // empty on success.
+    QString write(const QString &path) const;
 
     bool operator==(const ProjectFile &) const = default;
 };

@@ -1,10 +1,10 @@
 #include "RegionLines.h"
 
 #include "model/BlankTrim.h"
-
 #include "model/NumberText.h"
-#include "platform/FileOps.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringView>
 
@@ -24,78 +24,131 @@ bool isBlankOrTab(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-// The text, or nothing when it is not valid UTF-8.
-std::optional<QString> decodeUtf8(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
-}
-
-// Short ASCII fields, the common case, are parsed without allocating.
+// One rule for fields of every length: NumberText's, without the values that are not finite.
 std::optional<double> number(QStringView field)
 {
-    constexpr qsizetype bufferSize = 64;
-    std::optional<double> value;
-    if (field.size() < bufferSize) {
-        char buffer[bufferSize];
-        qsizetype n = 0;
-        for (const QChar c : field) {
-            if (c.unicode() >= 0x80) {
-                return std::nullopt;
-            }
-            buffer[n++] = char(c.unicode());
-        }
-        const char *begin = buffer;
-        const char *end = buffer + n;
-        if (begin != end && *begin == '+') {
-            ++begin;
-            if (begin == end || *begin == '-' || *begin == '+') {
-                return std::nullopt;
-            }
-        }
-        if (begin == end) {
-            return std::nullopt;
-        }
-        double parsed = 0;
-        const auto result = std::from_chars(begin, end, parsed, std::chars_format::general);
-        if (result.ec != std::errc() || result.ptr != end) {
-            return std::nullopt;
-        }
-        value = parsed;
-    } else {
-        value = NumberText::parseDecimal(field);
-    }
-    if (!value || !std::isfinite(*value)) {
-        return std::nullopt;
-    }
-    return value;
+    return NumberText::parseFiniteDecimal(field);
 }
 
-// Calls onLine with every line that is not empty and not a comment once trimmed of blanks and
-// tabs, split into fields at runs of the separator characters.
-template <typename Separator, typename OnLine>
-void forEachLine(const QString &text, Separator isSeparator, OnLine onLine)
+// Cuts bytes into lines at line feeds and decodes them as UTF-8, one line at a time. One
+// stateful decoder sees every byte in order (each line with its line feed), so the text is
+// exactly that of decoding the whole file at once; a byte that is not UTF-8 stops the walk.
+class LineWalk
 {
-    QList<QStringView> fields;
-    const QStringView all(text);
-    qsizetype start = 0;
-    while (start <= all.size()) {
-        qsizetype end = all.indexOf(QLatin1Char('\n'), start);
-        if (end < 0) {
-            end = all.size();
+public:
+    // Hands every complete line of chunk to onLine (a carriage return before the line feed
+    // removed). Returns false once the text is not UTF-8.
+    template <typename OnLine> bool feed(QByteArrayView chunk, OnLine &onLine)
+    {
+        qsizetype start = 0;
+        while (start < chunk.size()) {
+            const qsizetype feedAt = chunk.indexOf('\n', start);
+            if (feedAt < 0) {
+                m_pending.append(chunk.sliced(start));
+                return true;
+            }
+            const QByteArrayView piece = chunk.sliced(start, feedAt + 1 - start);
+            start = feedAt + 1;
+            bool ok = false;
+            if (m_pending.isEmpty()) {
+                ok = deliver(piece, onLine);
+            } else {
+                m_pending.append(piece);
+                ok = deliver(m_pending, onLine);
+                m_pending.clear();
+            }
+            if (!ok) {
+                return false;
+            }
         }
-        QStringView line = all.mid(start, end - start);
-        start = end + 1;
+        return true;
+    }
 
+    // The last line, which has no line feed. Returns false when the text is not UTF-8.
+    template <typename OnLine> bool finish(OnLine &onLine)
+    {
+        const bool ok = m_pending.isEmpty() || deliver(m_pending, onLine);
+        m_pending.clear();
+        return ok;
+    }
+
+private:
+    template <typename OnLine> bool deliver(QByteArrayView piece, OnLine &onLine)
+    {
+        m_text = m_decoder(piece);
+        if (m_decoder.hasError()) {
+            return false;
+        }
+        QStringView line(m_text);
+        if (line.endsWith(QLatin1Char('\n'))) {
+            line.chop(1);
+        }
+        if (line.endsWith(QLatin1Char('\r'))) {
+            line.chop(1);
+        }
+        onLine(line);
+        return true;
+    }
+
+    QStringDecoder m_decoder{QStringConverter::Utf8};
+    QByteArray m_pending;
+    QString m_text;
+};
+
+// Walks the lines of bytes; false when they are not UTF-8.
+template <typename OnLine> bool walkBytes(const QByteArray &bytes, OnLine onLine)
+{
+    LineWalk walk;
+    return walk.feed(bytes, onLine) && walk.finish(onLine);
+}
+
+// Walks the lines of the regular file at path, reading it in pieces; false when it cannot be
+// read, is larger than maxFileBytes or is not UTF-8.
+template <typename OnLine> bool walkFile(const QString &path, OnLine onLine)
+{
+    // Only regular files: a FIFO or a device would block the read or never end.
+    if (!QFileInfo(path).isFile()) {
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > RegionLines::maxFileBytes) {
+        return false;
+    }
+    constexpr qint64 chunkBytes = 64 * 1024;
+    QByteArray chunk(chunkBytes, Qt::Uninitialized);
+    LineWalk walk;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunkBytes);
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        total += n;
+        // The file may have grown since its size was taken.
+        if (total > RegionLines::maxFileBytes) {
+            return false;
+        }
+        if (!walk.feed(QByteArrayView(chunk.constData(), n), onLine)) {
+            return false;
+        }
+    }
+    return walk.finish(onLine);
+}
+
+// Turns each line into its fields: lines that are empty or comments once trimmed of blanks and
+// tabs are skipped, the rest are split at runs of the separator characters and handed to
+// onFields.
+template <typename Separator, typename OnFields>
+auto fieldsOfLines(Separator isSeparator, OnFields onFields)
+{
+    return [isSeparator, onFields, fields = QList<QStringView>()](QStringView line) mutable {
         line = trimmedBlanksAndTabs(line);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
-            continue;
+            return;
         }
-
         fields.clear();
         qsizetype i = 0;
         while (i < line.size()) {
@@ -110,8 +163,68 @@ void forEachLine(const QString &text, Separator isSeparator, OnLine onLine)
                 fields.append(line.mid(fieldStart, i - fieldStart));
             }
         }
-        onLine(fields);
+        onFields(std::as_const(fields));
+    };
+}
+
+// The region line of the fields; nothing when they do not make one.
+std::optional<RegionLine> regionLine(const QList<QStringView> &f)
+{
+    if (f.size() < 5) {
+        return std::nullopt;
     }
+    const std::optional<double> x = number(f[1]);
+    const std::optional<double> y = number(f[2]);
+    const std::optional<double> w = number(f[3]);
+    const std::optional<double> h = number(f[4]);
+    if (!x || !y || !w || !h) {
+        return std::nullopt;
+    }
+    RegionLine line;
+    line.key = f[0].toString();
+    line.x = *x;
+    line.y = *y;
+    line.w = *w;
+    line.h = *h;
+    if (f.size() > 5) {
+        line.opacity = number(f[5]).value_or(1.0);
+    }
+    return line;
+}
+
+// Collects region lines up to the bound and counts the valid ones after it.
+auto collectRegions(RegionLineList &list)
+{
+    return fieldsOfLines(isBlankOrTab, [&list](const QList<QStringView> &fields) {
+        if (list.lines.size() >= RegionLines::maxRegions) {
+            // Validated like any other line, but never stored.
+            if (regionLine(fields)) {
+                ++list.omitted;
+            }
+            return;
+        }
+        if (std::optional<RegionLine> line = regionLine(fields)) {
+            list.lines.append(std::move(*line));
+        }
+    });
+}
+
+auto collectPartitions(QList<PartitionLine> &lines)
+{
+    return fieldsOfLines(isBlank, [&lines](const QList<QStringView> &f) {
+        if (f.size() < 4) {
+            return;
+        }
+        const std::optional<double> y1 = number(f[2]);
+        if (!y1) {
+            return;
+        }
+        PartitionLine line;
+        line.name = f[0].toString();
+        line.y1 = *y1;
+        line.opacity = number(f[3]).value_or(1.0);
+        lines.append(std::move(line));
+    });
 }
 
 } // namespace Internal
@@ -124,84 +237,58 @@ std::optional<double> finiteNumber(QStringView field)
     return Internal::number(field);
 }
 
+RegionLineList parseRegionList(const QByteArray &utf8)
+{
+    RegionLineList list;
+    if (!Internal::walkBytes(utf8, Internal::collectRegions(list))) {
+        return {};
+    }
+    return list;
+}
+
+RegionLineList readRegionList(const QString &path)
+{
+    RegionLineList list;
+    if (!Internal::walkFile(path, Internal::collectRegions(list))) {
+        return {};
+    }
+    return list;
+}
+
 QList<RegionLine> parseRegions(const QByteArray &utf8)
 {
-    const std::optional<QString> text = Internal::decodeUtf8(utf8);
-    QList<RegionLine> lines;
-    if (!text) {
-        return lines;
-    }
-    Internal::forEachLine(*text, Internal::isBlankOrTab, [&lines](const QList<QStringView> &f) {
-        if (f.size() < 5) {
-            return;
-        }
-        const std::optional<double> x = Internal::number(f[1]);
-        const std::optional<double> y = Internal::number(f[2]);
-        const std::optional<double> w = Internal::number(f[3]);
-        const std::optional<double> h = Internal::number(f[4]);
-        if (!x || !y || !w || !h) {
-            return;
-        }
-        RegionLine line;
-        line.key = f[0].toString();
-        line.x = *x;
-        line.y = *y;
-        line.w = *w;
-        line.h = *h;
-        if (f.size() > 5) {
-            line.opacity = Internal::number(f[5]).value_or(1.0);
-        }
-        lines.append(std::move(line));
-    });
-    return lines;
+    return parseRegionList(utf8).lines;
 }
 
 QList<RegionLine> readRegions(const QString &path)
 {
-    const std::optional<QByteArray> bytes = FileOps::readAll(path, maxFileBytes);
-    return bytes ? parseRegions(*bytes) : QList<RegionLine>();
+    return readRegionList(path).lines;
 }
 
 int countContentLines(const QString &path)
 {
-    const std::optional<QByteArray> bytes = FileOps::readAll(path, maxFileBytes);
-    const std::optional<QString> text = bytes ? Internal::decodeUtf8(*bytes) : std::nullopt;
     int count = 0;
-    if (text) {
-        Internal::forEachLine(*text, Internal::isBlankOrTab,
-                              [&count](const QList<QStringView> &) { ++count; });
-    }
-    return count;
+    const auto counter = Internal::fieldsOfLines(Internal::isBlankOrTab,
+                                                 [&count](const QList<QStringView> &) { ++count; });
+    return Internal::walkFile(path, counter) ? count : 0;
 }
 
 QList<PartitionLine> parsePartitions(const QByteArray &utf8)
 {
-    const std::optional<QString> text = Internal::decodeUtf8(utf8);
     QList<PartitionLine> lines;
-    if (!text) {
-        return lines;
+    if (!Internal::walkBytes(utf8, Internal::collectPartitions(lines))) {
+        return {};
     }
-    Internal::forEachLine(*text, Internal::isBlank, [&lines](const QList<QStringView> &f) {
-        if (f.size() < 4) {
-            return;
-        }
-        const std::optional<double> y1 = Internal::number(f[2]);
-        if (!y1) {
-            return;
-        }
-        PartitionLine line;
-        line.name = f[0].toString();
-        line.y1 = *y1;
-        line.opacity = Internal::number(f[3]).value_or(1.0);
-        lines.append(std::move(line));
-    });
     return lines;
 }
 
 QList<PartitionLine> readPartitions(const QString &path)
 {
-    const std::optional<QByteArray> bytes = FileOps::readAll(path, maxFileBytes);
-    return bytes ? parsePartitions(*bytes) : QList<PartitionLine>();
+    QList<PartitionLine> lines;
+    if (!Internal::walkFile(path, Internal::collectPartitions(lines))) {
+        return {};
+    }
+    return lines;
 }
 
 } // namespace RegionLines

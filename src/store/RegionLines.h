@@ -32,11 +32,29 @@ struct PartitionLine
     bool operator==(const PartitionLine &) const = default;
 };
 
-// Readers of the line-based skin text files. They never fail: an unreadable file or a file over
-// maxFileBytes gives an empty list, an unparsable line is skipped.
+// The region lines a reader keeps (at most RegionLines::maxRegions, in the file's order) and the
+// number of valid lines after them that were counted but not kept.
+struct RegionLineList
+{
+    QList<RegionLine> lines;
+    qsizetype omitted = 0;
+
+    bool operator==(const RegionLineList &) const = default;
+};
+
+// Readers of the line-based skin text files. They never fail: an unreadable file, a file over
+// maxFileBytes or one that is not UTF-8 gives an empty list, an unparsable line is skipped.
+//
+// A line ends at a line feed; a carriage return just before it (or at the very end of the
+// text) belongs to the line end, so files written on Windows read like any other. A carriage
+// return anywhere else is an ordinary character. Files are read in pieces, line by line: what a
+// reader keeps is bounded, however long the file.
 namespace RegionLines {
 
 inline constexpr qint64 maxFileBytes = 64 * 1024 * 1024;
+// The most regions that reading a skin directory or a project keeps. The engine draws far fewer;
+// the canvas and the region table stay responsive at this count.
+inline constexpr qsizetype maxRegions = 500;
 
 // A whole field that is a finite decimal number (NumberText::parseDecimal's grammar); "nan",
 // "inf" and numbers beyond the double range are not numbers here, so no non-finite value ever
@@ -49,6 +67,10 @@ std::optional<double> finiteNumber(QStringView field);
 // missing or not a number), further fields are ignored. Numbers are read by finiteNumber. A NUL
 // byte is an ordinary character: inside a number it makes that field fail, inside a key it stays
 // part of the key.
+// At most maxRegions lines are kept; the valid lines after them are only counted.
+RegionLineList parseRegionList(const QByteArray &utf8);
+RegionLineList readRegionList(const QString &path);
+// The kept lines alone.
 QList<RegionLine> parseRegions(const QByteArray &utf8);
 QList<RegionLine> readRegions(const QString &path);
 

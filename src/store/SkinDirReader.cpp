@@ -96,10 +96,11 @@ private:
     QSet<QString> m_folded;
 };
 
-QList<SkinRegion> regions(const QString &dir)
+void readRegions(const QString &dir, SkinDirDesign &design)
 {
-    const QList<RegionLine> lines =
-        RegionLines::readRegions(inDir(dir, SkinDirFormat::regionsFile));
+    const RegionLineList list = RegionLines::readRegionList(inDir(dir, SkinDirFormat::regionsFile));
+    design.omittedRegions = list.omitted;
+    const QList<RegionLine> &lines = list.lines;
     const PictureFinder pictures(dir);
     QList<SkinRegion> result;
     result.reserve(lines.size());
@@ -121,7 +122,7 @@ QList<SkinRegion> regions(const QString &dir)
         region.imagePath = pictures.picture(region.key);
         result.append(std::move(region));
     }
-    return result;
+    design.regions = std::move(result);
 }
 
 double backgroundOpacity(const QString &dir)
@@ -194,7 +195,7 @@ std::optional<SkinDirDesign> read(const QString &dir)
         return std::nullopt;
     }
     SkinDirDesign design;
-    design.regions = Internal::regions(dir);
+    Internal::readRegions(dir, design);
     design.backgroundOpacity = Internal::backgroundOpacity(dir);
     design.fontColor = Internal::fontColor(dir);
     Internal::readPartitions(dir, design);

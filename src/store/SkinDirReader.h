@@ -17,7 +17,10 @@ struct SkinDirDesign
 {
     // Sanitized keys, "deck" lines dropped, titles from SkinRegion::knownTitle or the key, colour
     // paletteColor(i) with i the index among all parsed lines, <key>.png as picture when present.
+    // At most RegionLines::maxRegions lines are read.
     QList<SkinRegion> regions;
+    // Valid lines of regions.txt after the bound, counted but not read.
+    qsizetype omittedRegions = 0;
     // background.opacity, 1.0 when missing or not a number; unclamped.
     double backgroundOpacity = 1;
     // From video.font.color, else font.color, else the default colour.

@@ -127,10 +127,10 @@ constexpr ColorPair thumbPairs[] = {
     {"#5A1220", "#C0303A"}, {"#121008", "#B08A3A"}, {"#0A2440", "#3E9BD4"},
 };
 
-std::optional<ProjectFile> readProject(int n)
+std::optional<ProjectFile> readProject(int n, qsizetype *omittedRegions = nullptr)
 {
     try {
-        return ProjectFile::read(projectPath(n));
+        return ProjectFile::read(projectPath(n), omittedRegions);
     } catch (const ProjectFileError &) {
         return std::nullopt;
     }
@@ -285,11 +285,14 @@ int regionCount(const QString &id)
     if (!n) {
         return 0;
     }
-    if (const std::optional<ProjectFile> project = Internal::readProject(*n)) {
-        return int(project->regions.size());
+    qsizetype omitted = 0;
+    if (const std::optional<ProjectFile> project = Internal::readProject(*n, &omitted)) {
+        return int(project->regions.size() + omitted);
     }
-    return int(
-        parseRegionLines(customDir(*n) + QLatin1Char('/') + SkinDirFormat::regionsFile).size());
+    // Every valid line, also those past the bound of what a read keeps.
+    const RegionLineList list =
+        RegionLines::readRegionList(customDir(*n) + QLatin1Char('/') + SkinDirFormat::regionsFile);
+    return int(list.lines.size() + list.omitted);
 }
 
 std::optional<std::pair<QColor, QColor>> thumbColors(const QString &id)

@@ -3,7 +3,10 @@
 #include "TempHome.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -241,4 +244,68 @@ TEST(ProjectFileTest, ReadRefusesMissingAndOversizedFiles)
     } catch (const ProjectFileError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("过大"))) << e.message().toStdString();
     }
+}
+
+TEST(ProjectFileTest, WhatIsWrittenUpToTheSizeBoundReadsBackAndNothingLargerIsWritten)
+{
+    // A document whose encoding is exactly the bound: the skin name takes up the rest, one byte
+    // per ASCII character.
+    ProjectFile document = fullDocument();
+    document.skinName.clear();
+    const qint64 rest = ProjectFile::maxFileBytes - document.encode().size();
+    ASSERT_GT(rest, 0);
+    document.skinName = QString(rest, QLatin1Char('a'));
+    ASSERT_EQ(document.encode().size(), ProjectFile::maxFileBytes);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.skinproj");
+    EXPECT_EQ(document.write(path), QString());
+    EXPECT_EQ(ProjectFile::read(path), document);
+
+    // One byte more would not read back: refused with a message, the file on disk untouched.
+    const QByteArray before = document.encode();
+    document.skinName += QLatin1Char('a');
+    const QString error = document.write(path);
+    EXPECT_TRUE(error.contains(QStringLiteral("16 MB"))) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), ProjectFile::maxFileBytes);
+    EXPECT_TRUE(file.readAll() == before);
+
+    const QString fresh = dir.filePath("fresh.skinproj");
+    EXPECT_FALSE(document.write(fresh).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+}
+
+TEST(ProjectFileTest, DecodingKeepsTheFirstRegionsAndCountsTheRest)
+{
+    ProjectFile document = fullDocument();
+    const qsizetype many = ProjectFile::maxRegions + 7;
+    document.regions.clear();
+    for (qsizetype i = 0; i < many; ++i) {
+        ProjectRegion region;
+        region.name = QStringLiteral("zone%1").arg(i);
+        region.x = double(i);
+        document.regions.append(region);
+    }
+
+    qsizetype omitted = -1;
+    const ProjectFile read = ProjectFile::decode(document.encode(), &omitted);
+    EXPECT_EQ(omitted, 7);
+    ASSERT_EQ(read.regions.size(), ProjectFile::maxRegions);
+    EXPECT_EQ(read.regions, document.regions.first(ProjectFile::maxRegions));
+    EXPECT_EQ(read.skinName, document.skinName);
+
+    // Within the bound nothing is left out.
+    omitted = -1;
+    EXPECT_EQ(ProjectFile::decode(fullDocument().encode(), &omitted), fullDocument());
+    EXPECT_EQ(omitted, 0);
+
+    // Regions past the bound are still checked: a broken one refuses the file.
+    QJsonDocument json = QJsonDocument::fromJson(document.encode());
+    QJsonObject root = json.object();
+    QJsonArray regions = root.value("regions").toArray();
+    regions.append(QJsonValue(QStringLiteral("not a region")));
+    root.insert("regions", regions);
+    EXPECT_THROW(ProjectFile::decode(QJsonDocument(root).toJson()), ProjectFileError);
 }

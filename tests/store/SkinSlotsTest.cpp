@@ -307,3 +307,38 @@ TEST(SkinSlotsColorTest, ThumbColorsRepeatEverySixSlots)
     EXPECT_EQ(sixth->second, QColor(0x3E, 0x9B, 0xD4));
     EXPECT_EQ(SkinSlots::thumbColors(QStringLiteral("none")), std::nullopt);
 }
+
+TEST_F(SkinSlotsTest, RegionCountCountsPastTheReadBound)
+{
+    const int many = int(RegionLines::maxRegions) + 20;
+    QByteArray lines;
+    for (int i = 0; i < many; ++i) {
+        lines += "zone" + QByteArray::number(i) + " 0 0 1 1\r\n";
+    }
+    writeTestFile(SkinSlots::customDir(4) + "/regions.txt", lines);
+    EXPECT_EQ(SkinSlots::regionCount(QStringLiteral("slot4")), many);
+
+    writeTestFile(SkinSlots::projectPath(4), projectNamed("x", many));
+    EXPECT_EQ(SkinSlots::regionCount(QStringLiteral("slot4")), many);
+}
+
+TEST_F(SkinSlotsTest, KeptProjectsAreNeitherSlotsNorProjects)
+{
+    // What a slot's unreadable project is moved aside to.
+    const QString kept =
+        writeTestFile(SkinSlots::projectsDir() + "/slot7.unreadable-20240501-093000.skinproj.bak",
+                      projectNamed("旧的", 2));
+    writeTestFile(SkinSlots::projectsDir() + "/slot9.unreadable-20240501-093000-2.skinproj.bak",
+                  "{");
+    EXPECT_EQ(SkinSlots::customSlotIndices(), (QList<int>{1, 2, 3}));
+    EXPECT_FALSE(SkinSlots::isConfigured(QStringLiteral("slot7")));
+    EXPECT_EQ(SkinSlots::displayName(QStringLiteral("slot7")), QStringLiteral("自定义皮肤7"));
+    EXPECT_EQ(SkinSlots::regionCount(QStringLiteral("slot7")), 0);
+
+    // Deleting the slot leaves the kept file alone.
+    SkinSlots::setCustomSlotIndices({1, 7});
+    writeTestFile(SkinSlots::projectPath(7), projectNamed("新的", 1));
+    SkinSlots::removeCustomSlot(7);
+    EXPECT_FALSE(QFileInfo::exists(SkinSlots::projectPath(7)));
+    EXPECT_TRUE(QFileInfo(kept).isFile());
+}

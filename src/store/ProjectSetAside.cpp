@@ -1,0 +1,63 @@
+#include "ProjectSetAside.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+namespace Internal {
+
+const QString projectSuffix = QStringLiteral(".skinproj");
+
+// Enough names for every second of a day of repeated failures; past that the move gives up.
+constexpr int maxAttempts = 1000;
+
+bool taken(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace Internal
+} // namespace
+
+namespace ProjectSetAside {
+
+QString keptName(const QString &fileName, const QDateTime &when, int attempt)
+{
+    QString base = fileName;
+    if (base.endsWith(Internal::projectSuffix)) {
+        base.chop(Internal::projectSuffix.size());
+    }
+    QString name =
+        base + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (attempt > 1) {
+        name += QLatin1Char('-') + QString::number(attempt);
+    }
+    return name + Internal::projectSuffix + QStringLiteral(".bak");
+}
+
+std::optional<QString> moveAside(const QString &path, const QDateTime &when)
+{
+    const QFileInfo info(path);
+    if (!Internal::taken(path)) {
+        return std::nullopt;
+    }
+    const QDir dir = info.absoluteDir();
+    for (int attempt = 1; attempt <= Internal::maxAttempts; ++attempt) {
+        const QString target = dir.filePath(keptName(info.fileName(), when, attempt));
+        if (Internal::taken(target)) {
+            continue;
+        }
+        // A rename within one folder: the bytes stay where they are, nothing is copied.
+        if (QDir().rename(info.absoluteFilePath(), target)) {
+            return target;
+        }
+        // The name may have been taken in between; any other failure repeats for every name.
+        if (!Internal::taken(target)) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace ProjectSetAside
