@@ -4,6 +4,8 @@
 
 #include "model/NumberText.h"
 
+#include <QDir>
+
 #include <cmath>
 #include <limits>
 
@@ -50,6 +52,25 @@ std::optional<int> integerValue(const QString &text)
 QString trimmedBlanks(QStringView text)
 {
     return trimmedBlanksAndTabs(text).toString();
+}
+
+QString absolutePath(const QString &path, const QString &baseDir)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path)) {
+        return path;
+    }
+    return QDir::cleanPath(QDir(baseDir).absoluteFilePath(path));
+}
+
+LaunchParameters withAbsolutePaths(LaunchParameters parameters, const QString &baseDir)
+{
+    if (parameters.photoPath) {
+        parameters.photoPath = absolutePath(*parameters.photoPath, baseDir);
+    }
+    for (RegionImageArg &image : parameters.regionImages) {
+        image.path = absolutePath(image.path, baseDir);
+    }
+    return parameters;
 }
 
 } // namespace CommandLine

@@ -73,6 +73,14 @@ std::optional<int> integerValue(const QString &text);
 // The text without blanks and tabs at either end (line breaks are kept).
 QString trimmedBlanks(QStringView text);
 
+// A relative path made absolute against baseDir (and cleaned); an absolute or empty path stays
+// as it is.
+QString absolutePath(const QString &path, const QString &baseDir);
+
+// The parameters with the photo and the region pictures as absolute paths against baseDir (the
+// working directory the command line was typed in).
+LaunchParameters withAbsolutePaths(LaunchParameters parameters, const QString &baseDir);
+
 } // namespace CommandLine
 
 // The launch parameters of the windowed mode. args is the whole argument list, program path

@@ -30,6 +30,11 @@
 
 #include <sys/stat.h>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 // Internal linkage: these names are this file's own.
 namespace {
 namespace Internal {
@@ -169,6 +174,19 @@ Settings parseSettings(const QStringList &args, Printer &printer)
     }
     if (!settings.outputRoot && free.size() > 2) {
         settings.outputRoot = free[2];
+    }
+
+    // Pictures named on the command line are taken from the working directory, and kept
+    // absolute from here on.
+    const QString base = QDir::currentPath();
+    if (settings.photoPath) {
+        settings.photoPath = CommandLine::absolutePath(*settings.photoPath, base);
+    }
+    for (RegionImageArg &image : settings.regionImages) {
+        image.path = CommandLine::absolutePath(image.path, base);
+    }
+    for (IconArg &icon : settings.icons) {
+        icon.picturePath = CommandLine::absolutePath(icon.picturePath, base);
     }
     return settings;
 }
@@ -418,6 +436,51 @@ private:
     std::FILE *m_file;
 };
 
+// Standard error for the self-test's own lines alone. The picture libraries report damaged
+// files on file descriptor 2 themselves (libpng's default handler, for one, bypasses Qt's
+// message handler), so while this object lives descriptor 2 leads to the null device and the
+// self-test writes to a copy of the original.
+class OwnStandardError
+{
+public:
+    OwnStandardError()
+    {
+#if defined(Q_OS_UNIX)
+        std::fflush(stderr);
+        const int own = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (own >= 0 && null >= 0 && ::dup2(null, STDERR_FILENO) >= 0) {
+            m_file = ::fdopen(own, "w");
+        }
+        if (null >= 0) {
+            ::close(null);
+        }
+        if (!m_file && own >= 0) {
+            ::close(own);
+        }
+#endif
+    }
+
+    ~OwnStandardError()
+    {
+        if (m_file) {
+            std::fclose(m_file);
+        }
+    }
+
+    OwnStandardError(const OwnStandardError &) = delete;
+    OwnStandardError &operator=(const OwnStandardError &) = delete;
+
+    // The stream for the self-test's lines: the copy, or stderr itself if none could be made.
+    std::FILE *file() const
+    {
+        return m_file ? m_file : stderr;
+    }
+
+private:
+    std::FILE *m_file = nullptr;
+};
+
 QString errorText(const std::exception &error)
 {
     if (const auto *operation = dynamic_cast<const OperationError *>(&error)) {
@@ -522,6 +585,7 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
 int runSelfTest(const QStringList &args)
 {
     Internal::StdFileDevice out(stdout);
-    Internal::StdFileDevice err(stderr);
+    Internal::OwnStandardError ownError;
+    Internal::StdFileDevice err(ownError.file());
     return runSelfTest(args, out, err);
 }

@@ -1,15 +1,44 @@
 #include "app/CommandLine.h"
 #include "app/SelfTest.h"
 #include "model/RegionPalette.h"
+#include "platform/InstanceLock.h"
+#include "platform/TerminationSignals.h"
 #include "ui/AppDelegate.h"
 #include "ui/QtDialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QStringList>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace Internal {
+
+const QString alreadyRunningTitle = QStringLiteral("Vellacor 已在运行");
+const QString alreadyRunningMessage =
+    QStringLiteral("另一个 Vellacor 窗口正在编辑这些皮肤，请先退出它。");
+
+// The self-test's standard error carries its own lines only; what Qt and the picture plugins
+// would say about a damaged file is dropped.
+void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+// A second windowed instance would load and save the same slots as the first: it says so and
+// ends. A termination signal closes the alert as its button does.
+int refuseSecondInstance(QtDialogs &dialogs, TerminationSignals &terminationSignals)
+{
+    QObject::connect(&terminationSignals, &TerminationSignals::received, qApp,
+                     &QApplication::closeAllWindows);
+    terminationSignals.setEnabled(true);
+    const QByteArray line =
+        (alreadyRunningTitle + QStringLiteral("：") + alreadyRunningMessage + QLatin1Char('\n'))
+            .toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+    dialogs.alert(alreadyRunningTitle, alreadyRunningMessage);
+    return 1;
+}
 
 // The delegate's copy of the launch parameters.
 StartupParameters startupParameters(const LaunchParameters &parameters)
@@ -44,13 +73,16 @@ int main(int argc, char **argv)
     }
 
     if (const std::optional<QStringList> selfTest = CommandLine::selfTestArguments(arguments)) {
-        // Headless: no window system is touched. The application object gives the picture
-        // plugins and the program's own folder.
+        // Headless: no window system is touched and no instance lock taken. The application
+        // object gives the picture plugins and the program's own folder.
+        qInstallMessageHandler(Internal::dropMessage);
         QCoreApplication app(argc, argv);
         return runSelfTest(*selfTest);
     }
 
-    const LaunchParameters parameters = parseLaunchArguments(arguments);
+    // Paths are kept absolute: the slot project that stores them is used from anywhere.
+    const LaunchParameters parameters =
+        CommandLine::withAbsolutePaths(parseLaunchArguments(arguments), QDir::currentPath());
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vellacor"));
@@ -58,13 +90,30 @@ int main(int argc, char **argv)
     AppDelegate::applyApplicationLook(app);
 
     QtDialogs dialogs;
+
+    // From here on SIGTERM, SIGINT and SIGHUP wait for the event loop instead of ending the
+    // program on the spot; they are delivered once the editor is up.
+    TerminationSignals terminationSignals;
+    terminationSignals.setEnabled(false);
+
+    InstanceLock lock;
+    if (!lock.tryLock()) {
+        return Internal::refuseSecondInstance(dialogs, terminationSignals);
+    }
+
     AppDelegate delegate(dialogs);
     delegate.setStartupParameters(Internal::startupParameters(parameters));
     delegate.installMainMenu();
     QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // A termination signal quits exactly as the menu's quit does, saving the slot.
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate,
+                     &AppDelegate::quit);
     // The editor comes up once the event loop runs, so files handed over by the platform at
     // launch arrive first.
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    QTimer::singleShot(0, &delegate, [&delegate, &terminationSignals] {
+        delegate.applicationDidFinishLaunching();
+        terminationSignals.setEnabled(true);
+    });
     return app.exec();
 }

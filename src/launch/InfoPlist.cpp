@@ -1,5 +1,6 @@
 #include "InfoPlist.h"
 
+#include "launch/PlistShape.h"
 #include "model/NumberText.h"
 #include "platform/FileOps.h"
 
@@ -30,8 +31,20 @@ std::optional<QString> topLevelString(const QByteArray &plistBytes, const char *
     if (plistBytes.isEmpty() || plistBytes.size() > Internal::maxPlistBytes) {
         return std::nullopt;
     }
+    // libplist descends recursively: anything nested deeper than any real Info.plist is refused
+    // before it gets there. Only the two formats an application bundle uses are read.
     plist_t parsed = nullptr;
-    plist_from_memory(plistBytes.constData(), uint32_t(plistBytes.size()), &parsed);
+    if (PlistShape::isBinary(plistBytes)) {
+        if (!PlistShape::binaryWithinDepth(plistBytes)) {
+            return std::nullopt;
+        }
+        plist_from_bin(plistBytes.constData(), uint32_t(plistBytes.size()), &parsed);
+    } else {
+        if (!PlistShape::xmlWithinDepth(plistBytes)) {
+            return std::nullopt;
+        }
+        plist_from_xml(plistBytes.constData(), uint32_t(plistBytes.size()), &parsed);
+    }
     const Internal::PlistPtr root(parsed);
     if (!root || plist_get_node_type(parsed) != PLIST_DICT) {
         return std::nullopt;
@@ -62,17 +75,22 @@ std::optional<int> majorVersion(const QString &versionString)
     return int(*major);
 }
 
+std::optional<int> majorVersionFromBytes(const QByteArray &plistBytes)
+{
+    const std::optional<QString> version = topLevelString(plistBytes, "CFBundleShortVersionString");
+    if (!version) {
+        return std::nullopt;
+    }
+    return majorVersion(*version);
+}
+
 std::optional<int> bundleMajorVersion(const QString &plistPath)
 {
     const std::optional<QByteArray> bytes = FileOps::readAll(plistPath, Internal::maxPlistBytes);
     if (!bytes) {
         return std::nullopt;
     }
-    const std::optional<QString> version = topLevelString(*bytes, "CFBundleShortVersionString");
-    if (!version) {
-        return std::nullopt;
-    }
-    return majorVersion(*version);
+    return majorVersionFromBytes(*bytes);
 }
 
 } // namespace InfoPlist

@@ -3,8 +3,8 @@
 LaunchEnvironment LaunchEnvironment::systemDefault()
 {
     LaunchEnvironment environment;
-    environment.pkill = QStringLiteral("/usr/bin/pkill");
     environment.pgrep = QStringLiteral("/usr/bin/pgrep");
+    environment.kill = QStringLiteral("/bin/kill");
 #ifdef Q_OS_MACOS
     environment.launchctl = QStringLiteral("/bin/launchctl");
     environment.open = QStringLiteral("/usr/bin/open");

@@ -6,6 +6,7 @@
 #include "launch/SkinLookup.h"
 #include "launch/ToolRunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -167,21 +168,57 @@ void SeratoLauncher::killSerato() const
     waitUntilStopped(m_environment.killSettleTimeout);
 }
 
+QList<qint64> SeratoLauncher::processIds(const QByteArray &pgrepOutput, qint64 ownPid)
+{
+    QList<qint64> ids;
+    for (const QByteArray &line : pgrepOutput.split('\n')) {
+        bool ok = false;
+        const qint64 id = line.trimmed().toLongLong(&ok);
+        if (ok && id > 0 && id != ownPid && !ids.contains(id)) {
+            ids.append(id);
+        }
+    }
+    return ids;
+}
+
+QList<qint64> SeratoLauncher::matchingProcesses(const QString &pattern) const
+{
+    const ToolRunner::Result pgrep =
+        ToolRunner::run(m_environment.pgrep, {QStringLiteral("-f"), pattern},
+                        ToolRunner::Output::Capture, m_environment.toolTimeout);
+    // A pgrep that had to be killed is no match, like one that cannot be started.
+    if (!pgrep.succeeded()) {
+        return {};
+    }
+    // Our own command line may hold a pattern, for example in a photo path.
+    return processIds(pgrep.standardOutput, QCoreApplication::applicationPid());
+}
+
 void SeratoLauncher::signalAll(const QString &signal) const
 {
+    QList<qint64> ids;
     for (const QString &pattern : processPatterns()) {
-        ToolRunner::run(m_environment.pkill, {signal, QStringLiteral("-f"), pattern},
-                        ToolRunner::Output::Discard, m_environment.toolTimeout);
+        for (const qint64 id : matchingProcesses(pattern)) {
+            if (!ids.contains(id)) {
+                ids.append(id);
+            }
+        }
     }
+    if (ids.isEmpty()) {
+        return;
+    }
+    QStringList arguments = {signal};
+    for (const qint64 id : std::as_const(ids)) {
+        arguments.append(QString::number(id));
+    }
+    ToolRunner::run(m_environment.kill, arguments, ToolRunner::Output::Discard,
+                    m_environment.toolTimeout);
 }
 
 bool SeratoLauncher::anyRunning() const
 {
     for (const QString &pattern : processPatterns()) {
-        // A pgrep that had to be killed is no match, like one that cannot be started.
-        if (ToolRunner::run(m_environment.pgrep, {QStringLiteral("-f"), pattern},
-                            ToolRunner::Output::Discard, m_environment.toolTimeout)
-                .succeeded()) {
+        if (!matchingProcesses(pattern).isEmpty()) {
             return true;
         }
     }

@@ -5,6 +5,8 @@
 #include "launch/SeratoApp.h"
 #include "platform/Alert.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,8 +22,9 @@ struct LaunchOutcome
 
 // Stops every running Serato and starts the picked one, with the skin engine or untouched.
 // Everything runs synchronously on the calling thread; stopping blocks for up to
-// stopTimeout + killSettleTimeout plus the run time of the tools, each run of launchctl, pkill
-// and pgrep being cut off after toolTimeout.
+// stopTimeout + killSettleTimeout plus the run time of the tools, each run of launchctl, pgrep
+// and kill being cut off after toolTimeout. This program's own process is never signalled and
+// never counts as a running Serato.
 class SeratoLauncher
 {
 public:
@@ -51,12 +54,21 @@ public:
     // texts, and without waiting for open.
     LaunchOutcome cancelCustomSkinRestart(const std::optional<SeratoApp> &app) const;
 
-    // Removes the launchd job, sends TERM to every pattern, waits up to stopTimeout (checking
-    // every pollInterval, first at once) and sends KILL to whatever still runs; after a KILL it
-    // waits up to killSettleTimeout for the processes to disappear.
+    // Removes the launchd job, sends TERM to every process matching a pattern, waits up to
+    // stopTimeout (checking every pollInterval, first at once) and sends KILL to whatever still
+    // runs; after a KILL it waits up to killSettleTimeout for the processes to disappear.
     void killSerato() const;
 
+    // The process ids in pgrep's output (one a line), in order and without repeats; lines that
+    // are no process id and the id ownPid are left out.
+    static QList<qint64> processIds(const QByteArray &pgrepOutput, qint64 ownPid);
+
 private:
+    // The processes whose command line matches pattern, this program's own left out; none when
+    // pgrep finds nothing, fails, or cannot be started.
+    QList<qint64> matchingProcesses(const QString &pattern) const;
+    // Sends signal ("-TERM", "-KILL") with one run of kill to every process that matches any
+    // pattern; kill is not run when none does.
     void signalAll(const QString &signal) const;
     bool anyRunning() const;
     // Checks every pollInterval, the first time at once, until nothing runs or timeout passed;

@@ -17,6 +17,8 @@ void prepare(QProcess &process, const QString &program, const QStringList &argum
     if (output == Output::Discard) {
         process.setStandardOutputFile(QProcess::nullDevice());
         process.setStandardErrorFile(QProcess::nullDevice());
+    } else if (output == Output::Capture) {
+        process.setStandardErrorFile(QProcess::nullDevice());
     } else {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
     }
@@ -66,6 +68,9 @@ Result run(const QString &program, const QStringList &arguments, Output output,
     }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
     result.exitCode = process.exitCode();
+    if (output == Output::Capture) {
+        result.standardOutput = process.readAllStandardOutput();
+    }
     return result;
 }
 

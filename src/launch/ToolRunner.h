@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ namespace ToolRunner {
 enum class Output {
     Discard, // standard output and standard error go to the null device
     Inherit, // the tool writes to this program's standard output and standard error
+    Capture, // standard output is kept in the result, standard error goes to the null device
 };
 
 struct Result
@@ -24,6 +26,8 @@ struct Result
     bool crashed = false;
     // The tool did not exit within its time limit and was killed.
     bool timedOut = false;
+    // What the tool wrote to standard output, for Output::Capture.
+    QByteArray standardOutput;
 
     bool succeeded() const { return started && !crashed && !timedOut && exitCode == 0; }
 };

@@ -132,6 +132,37 @@ TEST(LaunchArguments, OptionsFillTheParametersAsTyped)
     }
 }
 
+TEST(LaunchArguments, PicturePathsAreMadeAbsoluteAgainstTheWorkingDirectory)
+{
+    const QString base = QStringLiteral("/work/dir");
+    const struct
+    {
+        QString path;
+        QString absolute;
+    } cases[] = {
+        {QStringLiteral("photo.jpg"), QStringLiteral("/work/dir/photo.jpg")},
+        {QStringLiteral("pics/../a b.png"), QStringLiteral("/work/dir/a b.png")},
+        {QStringLiteral("./x=y.png"), QStringLiteral("/work/dir/x=y.png")},
+        {QStringLiteral("--scale"), QStringLiteral("/work/dir/--scale")},
+        {QStringLiteral("/elsewhere/p.png"), QStringLiteral("/elsewhere/p.png")},
+        {QStringLiteral("/kept//as/typed.png"), QStringLiteral("/kept//as/typed.png")},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        const LaunchParameters parsed = CommandLine::withAbsolutePaths(
+            parseLaunchArguments({QStringLiteral("prog"), QStringLiteral("--photo"), c.path,
+                                  QStringLiteral("--region-image"),
+                                  QStringLiteral("topbar=") + c.path}),
+            base);
+        EXPECT_EQ(parsed.photoPath, c.absolute) << c.path.toStdString();
+        ASSERT_EQ(parsed.regionImages.size(), 1);
+        EXPECT_EQ(parsed.regionImages.first().path, c.absolute) << c.path.toStdString();
+    }
+    // Nothing given stays nothing.
+    EXPECT_EQ(CommandLine::withAbsolutePaths(parseLaunchArguments({QStringLiteral("prog")}), base),
+              LaunchParameters{});
+}
+
 TEST(RegionTransformArgument, AcceptsExactlyThreeNumbersAfterANonEmptyKey)
 {
     struct Case

@@ -1,13 +1,22 @@
 #include "Fixtures.h"
 #include "TempHome.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include <signal.h>
 
 // The built program, run as a script would run it: no display, a temporary home and a working
 // directory of its own (the first icon folder is <working directory>/skins/default).
@@ -24,7 +33,7 @@ struct Outcome
 class Program : public TempHomeTest
 {
 protected:
-    Outcome launch(const QStringList &args, const QByteArray &locale = "C.UTF-8")
+    QProcessEnvironment environment(const QByteArray &locale) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name :
@@ -34,9 +43,13 @@ protected:
         env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
         env.insert(QStringLiteral("VELLACOR_HOME"), m_home.home());
         env.insert(QStringLiteral("VELLACOR_SETTINGS"), m_home.settingsFile());
+        return env;
+    }
 
+    Outcome launch(const QStringList &args, const QByteArray &locale = "C.UTF-8")
+    {
         QProcess process;
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(environment(locale));
         process.setWorkingDirectory(m_cwd.path());
         process.start(QStringLiteral(VELLACOR_PROGRAM), args);
         EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
@@ -229,6 +242,224 @@ TEST_F(Program, NumbersUseAFullStopUnderADecimalCommaLocale)
     EXPECT_EQ(Fixtures::readFile(dir + "/background.opacity"), "0.35\n");
     EXPECT_TRUE(Fixtures::readFile(dir + "/bg_slots.txt").contains("library 0.640 1.000 1.00\n"));
     EXPECT_TRUE(Fixtures::readFile(dir + "/regions.txt").contains("0.495 1.000 0.505 0.40\n"));
+}
+
+TEST_F(Program, SelfTestTakesRelativePicturesFromTheWorkingDirectory)
+{
+    Fixtures::writePicture(m_cwd.path() + QStringLiteral("/pics/p.jpg"));
+    Fixtures::writePicture(m_cwd.path() + QStringLiteral("/pics/r.png"), QSize(40, 30));
+    const QString cwd = QDir(m_cwd.path()).canonicalPath();
+
+    const Outcome result =
+        selfTest({QStringLiteral("pics/p.jpg"), QStringLiteral("Rel"), out(),
+                  QStringLiteral("--region-image"), QStringLiteral("topbar=./pics/r.png")});
+
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.outLines().contains(QStringLiteral("区域图片: topbar ← ") + cwd +
+                                           QStringLiteral("/pics/r.png")))
+        << result.out.toStdString();
+}
+
+// The windowed program on the offscreen platform, started and ended the way a session or a
+// terminal does it.
+class WindowedProgram : public Program
+{
+protected:
+    std::unique_ptr<QProcess> start(const QStringList &args = {})
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = environment("C.UTF-8");
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(env);
+        process->setWorkingDirectory(m_cwd.path());
+        process->start(QStringLiteral(VELLACOR_PROGRAM), args);
+        EXPECT_TRUE(process->waitForStarted());
+        return process;
+    }
+
+    QString lockPath() const { return m_home.home() + QStringLiteral("/Lumeshade/vellacor.lock"); }
+
+    // The process id in the first line of the lock file, -1 without one.
+    qint64 lockOwner() const
+    {
+        QFile file(lockPath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return -1;
+        }
+        bool ok = false;
+        const qint64 pid = file.readLine().trimmed().toLongLong(&ok);
+        return ok ? pid : -1;
+    }
+
+    // Waits until the lock names the process as its owner: it then handles termination signals.
+    // False when the process ended first (or after a bound far beyond any start-up).
+    bool waitForLock(QProcess &process)
+    {
+        const QDeadlineTimer deadline(120000);
+        while (!deadline.hasExpired()) {
+            if (lockOwner() == process.processId()) {
+                return true;
+            }
+            if (process.waitForFinished(20)) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // Collects standard error until it holds text; false when the process ended without it.
+    static bool waitForError(QProcess &process, const QByteArray &text, QByteArray &collected)
+    {
+        const QDeadlineTimer deadline(120000);
+        while (!collected.contains(text) && !deadline.hasExpired() &&
+               process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(50);
+            collected += process.readAllStandardError();
+        }
+        collected += process.readAllStandardError();
+        return collected.contains(text);
+    }
+
+    // Sends the signal and waits for the end: the exit status, or -1 when a signal ended it.
+    static int endWith(QProcess &process, int number)
+    {
+        ::kill(pid_t(process.processId()), number);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QJsonObject savedSlot() const
+    {
+        const QByteArray bytes = Fixtures::readFile(
+            m_home.home() + QStringLiteral("/Lumeshade/projects/slot1.skinproj"));
+        return QJsonDocument::fromJson(bytes).object();
+    }
+
+    QString cwd() const { return QDir(m_cwd.path()).canonicalPath(); }
+};
+
+const QByteArray alreadyRunning =
+    "Vellacor 已在运行：另一个 Vellacor 窗口正在编辑这些皮肤，请先退出它。\n";
+
+TEST_F(WindowedProgram, TerminationSignalsSaveTheSlotAsQuittingDoes)
+{
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        QDir(m_home.home() + QStringLiteral("/Lumeshade/projects")).removeRecursively();
+        const std::unique_ptr<QProcess> program = start({QStringLiteral("--photo"), photo()});
+        ASSERT_TRUE(waitForLock(*program)) << program->readAllStandardError().toStdString();
+
+        EXPECT_EQ(endWith(*program, number), 0);
+
+        EXPECT_EQ(savedSlot().value(QStringLiteral("photoPath")).toString(), photo());
+        EXPECT_FALSE(QFileInfo::exists(lockPath()));
+    }
+}
+
+TEST_F(WindowedProgram, RelativePicturePathsAreStoredAbsolute)
+{
+    Fixtures::writePicture(m_cwd.path() + QStringLiteral("/pics/p.jpg"));
+    Fixtures::writePicture(m_cwd.path() + QStringLiteral("/pics/r.png"), QSize(40, 30));
+    const std::unique_ptr<QProcess> program = start(
+        {QStringLiteral("--photo"), QStringLiteral("pics/p.jpg"), QStringLiteral("--preview-demo"),
+         QStringLiteral("--region-image"), QStringLiteral("topbar=pics/../pics/r.png")});
+    ASSERT_TRUE(waitForLock(*program));
+    ASSERT_EQ(endWith(*program, SIGTERM), 0);
+
+    const QJsonObject project = savedSlot();
+    EXPECT_EQ(project.value(QStringLiteral("photoPath")).toString(),
+              cwd() + QStringLiteral("/pics/p.jpg"));
+    QStringList pictures;
+    for (const QJsonValue &region : project.value(QStringLiteral("regions")).toArray()) {
+        pictures.append(region.toObject().value(QStringLiteral("imagePath")).toString());
+    }
+    EXPECT_TRUE(pictures.contains(cwd() + QStringLiteral("/pics/r.png")))
+        << pictures.join(' ').toStdString();
+}
+
+TEST_F(WindowedProgram, ASecondInstanceSaysSoAndEndsWhileTheFirstKeepsTheSlots)
+{
+    const std::unique_ptr<QProcess> first = start();
+    ASSERT_TRUE(waitForLock(*first));
+
+    const std::unique_ptr<QProcess> second = start();
+    QByteArray error;
+    // The alert is up once this line is out; a termination signal closes it like its button.
+    ASSERT_TRUE(waitForError(*second, alreadyRunning, error)) << error.toStdString();
+    EXPECT_EQ(endWith(*second, SIGTERM), 1);
+    EXPECT_EQ(lockOwner(), first->processId());
+
+    // The self-test takes no lock: it runs beside the editor.
+    const Outcome beside = selfTest({photo(), QStringLiteral("Beside"), out()});
+    EXPECT_EQ(beside.status, 0) << beside.err.toStdString();
+
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(endWith(*first, SIGTERM), 0);
+}
+
+TEST_F(WindowedProgram, TheLockOfAKilledInstanceIsTakenOver)
+{
+    const std::unique_ptr<QProcess> killed = start();
+    ASSERT_TRUE(waitForLock(*killed));
+    const qint64 killedPid = killed->processId();
+    ASSERT_EQ(endWith(*killed, SIGKILL), -1);
+    ASSERT_EQ(lockOwner(), killedPid); // left behind
+
+    const std::unique_ptr<QProcess> next = start();
+    ASSERT_TRUE(waitForLock(*next)) << next->readAllStandardError().toStdString();
+    EXPECT_EQ(endWith(*next, SIGTERM), 0);
+    EXPECT_FALSE(next->readAllStandardError().contains(alreadyRunning));
+}
+
+// Damaged picture files as they come from broken downloads or disks.
+QByteArray damaged(const QByteArray &valid, const char *how)
+{
+    if (qstrcmp(how, "truncated") == 0) {
+        return valid.left(valid.size() / 2);
+    }
+    // Garbage after the first 40 bytes: the header reads, the data does not.
+    QByteArray bytes = valid;
+    for (qsizetype i = 40; i < bytes.size(); i += 3) {
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    }
+    return bytes;
+}
+
+TEST_F(Program, SelfTestStandardErrorHoldsOnlyItsOwnLinesForDamagedPictures)
+{
+    const QByteArray png = Fixtures::readFile(
+        Fixtures::writePicture(m_home.path(QStringLiteral("in/good.png")), QSize(120, 80)));
+    const QByteArray jpeg = Fixtures::readFile(
+        Fixtures::writePicture(m_home.path(QStringLiteral("in/good.jpg")), QSize(120, 80)));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } pictures[] = {
+        {"truncated.png", damaged(png, "truncated")},
+        {"scrambled.png", damaged(png, "scrambled")},
+        {"truncated.jpg", damaged(jpeg, "truncated")},
+        {"scrambled.jpg", damaged(jpeg, "scrambled")},
+    };
+    const QStringList ownPrefixes = {QStringLiteral("读取照片失败: "),
+                                     QStringLiteral("导出失败: ")};
+    for (const auto &picture : pictures) {
+        const QString path = writeTestFile(
+            m_home.path(QStringLiteral("in/") + QString::fromUtf8(picture.name)), picture.bytes);
+        const QList<QStringList> runs = {
+            {QStringLiteral("--photo"), path, QStringLiteral("--out"), out()},
+            {QStringLiteral("--photo"), photo(), QStringLiteral("--out"), out(),
+             QStringLiteral("--region-image"), QStringLiteral("topbar=") + path},
+        };
+        for (const QStringList &args : runs) {
+            const Outcome result = selfTest(args);
+            SCOPED_TRACE(args.join(' ').toStdString());
+            for (const QString &line : Fixtures::lines(QString::fromUtf8(result.err))) {
+                EXPECT_TRUE(line.startsWith(ownPrefixes[0]) || line.startsWith(ownPrefixes[1]))
+                    << line.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -273,6 +273,8 @@ TEST_F(SelfTestRun, PicturesTheSelfTestDecodesAreNotCleanedUp)
 {
     // The photo and the icon picture lie in the skin directory under names the clean-up removes.
     const QString dir = out() + QStringLiteral("/P");
+    // An earlier export made the folder a skin directory.
+    writeTestFile(dir + QStringLiteral("/regions.txt"), {});
     const QString picture = Fixtures::writePicture(dir + QStringLiteral("/myphoto.png"));
     const QString iconSource = Fixtures::writePicture(dir + QStringLiteral("/knob.png"), {8, 6});
     const QString stale = Fixtures::writePicture(dir + QStringLiteral("/stale.png"), {8, 6});
@@ -288,6 +290,27 @@ TEST_F(SelfTestRun, PicturesTheSelfTestDecodesAreNotCleanedUp)
     EXPECT_EQ(Fixtures::readFile(iconSource), iconBytes);
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/good.bin")));
+}
+
+TEST_F(SelfTestRun, AFolderThatIsNoSkinDirectoryIsRefusedAndKept)
+{
+    // The skin's name picks a folder of someone else's files.
+    const QString dir = out() + QStringLiteral("/Notes");
+    const QString notes = writeTestFile(dir + QStringLiteral("/notes.txt"), "mine\n");
+    const QString picture = Fixtures::writePicture(dir + QStringLiteral("/bg_library.png"), {8, 6});
+    const QByteArray pictureBytes = Fixtures::readFile(picture);
+
+    const Outcome result = selfTest({photo(), "Notes", out()});
+
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.startsWith(QStringLiteral("导出失败: 文件夹「") + dir +
+                                      QStringLiteral("」不是皮肤目录")))
+        << result.err.toStdString();
+    EXPECT_TRUE(result.err.endsWith('\n'));
+    EXPECT_EQ(result.err.count('\n'), 1);
+    EXPECT_FALSE(result.outLines().contains(QStringLiteral("导出目录: ") + dir));
+    EXPECT_EQ(Fixtures::readFile(notes), "mine\n");
+    EXPECT_EQ(Fixtures::readFile(picture), pictureBytes);
 }
 
 } // namespace

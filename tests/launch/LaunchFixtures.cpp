@@ -2,6 +2,7 @@
 
 #include "TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -106,16 +107,25 @@ FakeTools::FakeTools()
     const auto stopTool = [&](const QString &tool) {
         return logHeader(tool, log) + hangWhenMarked(path(tool + QStringLiteral(".hang")), pids);
     };
+    const QByteArray seratoPids = path(QStringLiteral("serato.pids")).toUtf8();
+    const QByteArray ownPids = path(QStringLiteral("own.pids")).toUtf8();
+    writeTestFile(path(QStringLiteral("serato.pids")), "4242\n4243\n");
     writeScript(path(QStringLiteral("launchctl")), stopTool(QStringLiteral("launchctl")));
-    writeScript(path(QStringLiteral("pkill")), stopTool(QStringLiteral("pkill")) +
-                                                   "if [ \"$1\" = -KILL ]; then cp '" + afterKill +
-                                                   "' '" + counter + "'; fi\nexit 1\n");
-    writeScript(path(QStringLiteral("pgrep")), stopTool(QStringLiteral("pgrep")) + "n=$(cat '" +
-                                                   counter +
-                                                   "')\n"
-                                                   "if [ \"$n\" = forever ]; then exit 0; fi\n"
-                                                   "if [ \"$n\" -gt 0 ]; then echo $((n - 1)) > '" +
-                                                   counter + "'; exit 0; fi\nexit 1\n");
+    writeScript(path(QStringLiteral("kill")), stopTool(QStringLiteral("kill")) +
+                                                  "if [ \"$1\" = -KILL ]; then cp '" + afterKill +
+                                                  "' '" + counter + "'; fi\nexit 0\n");
+    writeScript(path(QStringLiteral("pgrep")),
+                stopTool(QStringLiteral("pgrep")) + "status=1\nif [ -s '" + ownPids +
+                    "' ]; then cat '" + ownPids +
+                    "'; status=0; fi\n"
+                    "n=$(cat '" +
+                    counter +
+                    "')\n"
+                    "if [ \"$n\" = forever ]; then cat '" +
+                    seratoPids +
+                    "'; exit 0; fi\n"
+                    "if [ \"$n\" -gt 0 ]; then echo $((n - 1)) > '" +
+                    counter + "'; cat '" + seratoPids + "'; exit 0; fi\nexit $status\n");
     const QByteArray block = path(QStringLiteral("open.block")).toUtf8();
     const QByteArray release = path(QStringLiteral("open.release")).toUtf8();
     const QByteArray done = path(QStringLiteral("open.done")).toUtf8();
@@ -134,8 +144,8 @@ LaunchEnvironment FakeTools::environment() const
     LaunchEnvironment environment;
     environment.applicationsDir = path(QStringLiteral("Applications"));
     environment.launchctl = path(QStringLiteral("launchctl"));
-    environment.pkill = path(QStringLiteral("pkill"));
     environment.pgrep = path(QStringLiteral("pgrep"));
+    environment.kill = path(QStringLiteral("kill"));
     environment.open = path(QStringLiteral("open"));
     environment.stopTimeout = std::chrono::milliseconds(10000);
     environment.pollInterval = std::chrono::milliseconds(1);
@@ -151,6 +161,17 @@ void FakeTools::setRunning(const QString &answers)
 void FakeTools::setAfterKill(const QString &answers)
 {
     writeTestFile(path(QStringLiteral("afterkill")), answers.toUtf8() + '\n');
+}
+
+void FakeTools::setSeratoPids(const QByteArray &pgrepLines)
+{
+    writeTestFile(path(QStringLiteral("serato.pids")), pgrepLines);
+}
+
+void FakeTools::listOwnProcess()
+{
+    writeTestFile(path(QStringLiteral("own.pids")),
+                  QByteArray::number(QCoreApplication::applicationPid()) + '\n');
 }
 
 void FakeTools::setOpenStatus(int status)

@@ -30,14 +30,17 @@ void writeScript(const QString &path, const QByteArray &body, bool executable = 
 QString makeBundle(const QString &applicationsDir, const QString &name,
                    const std::optional<QString> &version, PlistFormat format = PlistFormat::Xml);
 
-// Stand-ins for launchctl, pkill, pgrep and open in a temporary folder. Every call appends the
-// tool's name and its arguments, one per line, to a shared log.
+// Stand-ins for launchctl, pgrep, kill and open in a temporary folder. Every call appends the
+// tool's name and its arguments, one per line, to a shared log. kill only logs: it never
+// signals anything.
 //
-// The simulated Serato: pgrep answers "running" (status 0) while a counter of remaining
-// "running" answers is above zero, or always when it is "forever". pkill -KILL sets the counter
-// to the value chosen by afterKill. open exits with the chosen status; a blocked open waits for
-// release() before it exits. A hanging launchctl, pkill or pgrep logs its call, then sleeps for
-// seconds (and reports 0 if it is left to finish).
+// The simulated Serato: pgrep answers "running" (prints Serato's process ids, status 0) while a
+// counter of remaining "running" answers is above zero, or always when it is "forever". kill
+// -KILL sets the counter to the value chosen by afterKill. After listOwnProcess(), pgrep also
+// prints the test program's own process id every time (status 0), as it does when the
+// program's command line holds a pattern. open exits with the chosen status; a blocked open
+// waits for release() before it exits. A hanging launchctl, pgrep or kill logs its call, then
+// sleeps for seconds (and reports 0 if it is left to finish).
 class FakeTools
 {
 public:
@@ -50,9 +53,13 @@ public:
 
     void setRunning(const QString &answers);   // a number of calls, or "forever"
     void setAfterKill(const QString &answers); // the same, for the moment after KILL
+    // The process ids pgrep prints while Serato runs (4242 and 4243 unless set).
+    void setSeratoPids(const QByteArray &pgrepLines);
+    // pgrep lists the test program's own process id as well, running Serato or not.
+    void listOwnProcess();
     void setOpenStatus(int status);
     void blockOpen();
-    // launchctl, pkill or pgrep hangs from now on.
+    // launchctl, pgrep or kill hangs from now on.
     void hang(const QString &tool);
     // The process ids of every hanging run so far.
     QList<qint64> hungProcesses() const;

@@ -6,6 +6,7 @@
 
 #include "TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -29,22 +30,23 @@ QStringList call(std::initializer_list<const char *> words)
     return result;
 }
 
-QList<QStringList> stopWithTerm()
-{
-    return {
-        call({"launchctl", "remove", "local.lumeshade.serato"}),
-        call({"pkill", "-TERM", "-f", "Serato DJ Pro"}),
-        call({"pkill", "-TERM", "-f", "Serato DJ Pro.app"}),
-        call({"pkill", "-TERM", "-f", "Contents/MacOS/Serato"}),
-    };
-}
+const QStringList launchctlRemove = call({"launchctl", "remove", "local.lumeshade.serato"});
 
+// One round of pgrep over the three patterns, each finding nothing, or the first one finding a
+// running Serato.
 const QList<QStringList> noneRunning = {
     call({"pgrep", "-f", "Serato DJ Pro"}),
     call({"pgrep", "-f", "Serato DJ Pro.app"}),
     call({"pgrep", "-f", "Contents/MacOS/Serato"}),
 };
 const QStringList stillRunning = call({"pgrep", "-f", "Serato DJ Pro"});
+
+// The stop of a Serato that is not running: the launchd job goes, the look-up for TERM finds
+// nothing to signal, and the first check finds nothing running.
+QList<QStringList> stopWhenNoneRuns()
+{
+    return QList<QStringList>{launchctlRemove} + noneRunning + noneRunning;
+}
 
 class SeratoLauncherTest : public TempHomeTest
 {
@@ -102,7 +104,7 @@ TEST_F(SeratoLauncherTest, LaunchStopsSeratoThenOpensTheBundleWithTheEngineAndTh
     ASSERT_TRUE(outcome.succeeded()) << outcome.alert->message.toStdString();
     EXPECT_EQ(outcome.status,
               QStringLiteral("已启动 Serato DJ Pro 10，皮肤：Skin \"$HOME\" 'x' 1"));
-    EXPECT_EQ(m_tools.calls(), stopWithTerm() + noneRunning + QList<QStringList>{openWithEngine()});
+    EXPECT_EQ(m_tools.calls(), stopWhenNoneRuns() + QList<QStringList>{openWithEngine()});
 }
 
 TEST_F(SeratoLauncherTest, EachFailedCheckShowsItsAlertAndTouchesNothing)
@@ -292,7 +294,7 @@ TEST_F(SeratoLauncherTest, RestoreOpensTheBundleUntouchedAndIgnoresOpensStatus)
     EXPECT_EQ(outcome.status, QStringLiteral("已以原版方式启动 Serato DJ Pro 10"));
     EXPECT_TRUE(m_tools.openDone()); // waited for open
     const QStringList open = {QStringLiteral("open"), QStringLiteral("-a"), m_bundle};
-    EXPECT_EQ(m_tools.calls(), stopWithTerm() + noneRunning + QList<QStringList>{open});
+    EXPECT_EQ(m_tools.calls(), stopWhenNoneRuns() + QList<QStringList>{open});
 }
 
 TEST_F(SeratoLauncherTest, TheRestartAfterCancellingTheCustomSkinDoesNotWaitForOpen)
@@ -313,12 +315,16 @@ TEST_F(SeratoLauncherTest, TheRestartAfterCancellingTheCustomSkinDoesNotWaitForO
 
 TEST_F(SeratoLauncherTest, TheWaitAfterTermEndsAtTheFirstCheckThatFindsNoneRunning)
 {
-    m_tools.setRunning(QStringLiteral("2"));
+    // Three answers for the look-up before TERM, two more for the checks after it.
+    m_tools.setRunning(QStringLiteral("5"));
 
     launcher().killSerato();
 
+    const QList<QStringList> lookUp = noneRunning;
     const QList<QStringList> twoChecksRunning = {stillRunning, stillRunning};
-    EXPECT_EQ(m_tools.calls(), stopWithTerm() + twoChecksRunning + noneRunning);
+    EXPECT_EQ(m_tools.calls(), QList<QStringList>{launchctlRemove} + lookUp +
+                                   QList<QStringList>{call({"kill", "-TERM", "4242", "4243"})} +
+                                   twoChecksRunning + noneRunning);
 }
 
 TEST_F(SeratoLauncherTest, AProcessIgnoringTermIsKilledAndAwaitedBeforeOpenStarts)
@@ -330,19 +336,18 @@ TEST_F(SeratoLauncherTest, AProcessIgnoringTermIsKilledAndAwaitedBeforeOpenStart
     ASSERT_TRUE(launcher().launchSerato(m_request).succeeded());
 
     const QList<QStringList> calls = m_tools.calls();
-    const qsizetype firstKill = calls.indexOf(call({"pkill", "-KILL", "-f", "Serato DJ Pro"}));
-    ASSERT_GE(firstKill, 4 + 2);
-    EXPECT_EQ(calls.mid(0, 4), stopWithTerm());
-    for (qsizetype i = 4; i < firstKill; ++i) {
+    const QStringList term = call({"kill", "-TERM", "4242", "4243"});
+    const QStringList kill = call({"kill", "-KILL", "4242", "4243"});
+    const qsizetype firstKill = calls.indexOf(kill);
+    ASSERT_GE(firstKill, 1 + 3 + 1 + 1 + 3);
+    EXPECT_EQ(calls.mid(0, 5),
+              QList<QStringList>{launchctlRemove} + noneRunning + QList<QStringList>{term});
+    // The checks after TERM, then the look-up for KILL.
+    for (qsizetype i = 5; i < firstKill - 3; ++i) {
         EXPECT_EQ(calls.at(i), stillRunning);
     }
-    EXPECT_EQ(calls.mid(firstKill), (QList<QStringList>{
-                                         call({"pkill", "-KILL", "-f", "Serato DJ Pro"}),
-                                         call({"pkill", "-KILL", "-f", "Serato DJ Pro.app"}),
-                                         call({"pkill", "-KILL", "-f", "Contents/MacOS/Serato"}),
-                                         stillRunning,
-                                         stillRunning,
-                                     } +
+    EXPECT_EQ(calls.mid(firstKill - 3, 3), noneRunning);
+    EXPECT_EQ(calls.mid(firstKill), (QList<QStringList>{kill, stillRunning, stillRunning} +
                                      noneRunning + QList<QStringList>{openWithEngine()}));
 }
 
@@ -368,10 +373,11 @@ TEST_F(SeratoLauncherTest, AHangingPgrepIsKilledAtItsBoundAndCountsAsNoMatch)
 
     ASSERT_TRUE(launcher().launchSerato(m_request).succeeded());
 
-    // No KILL: the stop ended at the first round of checks, each cut off at the bound.
-    EXPECT_EQ(m_tools.calls(), stopWithTerm() + noneRunning + QList<QStringList>{openWithEngine()});
+    // Nothing signalled: the look-up and the first round of checks found nothing, each pgrep
+    // cut off at the bound.
+    EXPECT_EQ(m_tools.calls(), stopWhenNoneRuns() + QList<QStringList>{openWithEngine()});
     const QList<qint64> hung = m_tools.hungProcesses();
-    EXPECT_EQ(hung.size(), noneRunning.size());
+    EXPECT_EQ(hung.size(), 2 * noneRunning.size());
     for (const qint64 pid : hung) {
         EXPECT_NE(::kill(pid_t(pid), 0), 0) << "pgrep " << pid << " still exists";
     }
@@ -382,7 +388,7 @@ TEST_F(SeratoLauncherTest, MissingStopToolsCountAsNothingToStop)
     for (const QString &missing : {QString(), m_tools.dir() + QStringLiteral("/absent")}) {
         FakeTools tools;
         LaunchEnvironment environment = tools.environment();
-        environment.launchctl = environment.pkill = environment.pgrep = missing;
+        environment.launchctl = environment.pgrep = environment.kill = missing;
 
         const LaunchOutcome outcome = SeratoLauncher(environment).launchSerato(m_request);
 
@@ -408,12 +414,65 @@ TEST_F(SeratoLauncherTest, TheCurrentRequestReadsEngineDefaultSkinAndExportRoot)
     EXPECT_EQ(request.homeSkinsRoot, m_home.home() + QStringLiteral("/Lumeshade/skins"));
 }
 
+TEST_F(SeratoLauncherTest, OurOwnProcessIsNeverSignalledNorWaitedFor)
+{
+    // pgrep lists this program too, as it does when our command line holds "Serato DJ Pro".
+    m_tools.listOwnProcess();
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    const QStringList term = call({"kill", "-TERM", "4242", "4243"});
+    const struct
+    {
+        const char *label;
+        QString running;
+        QList<QStringList> stop;
+    } cases[] = {
+        {"only we match: nothing is signalled and nothing counts as running", QStringLiteral("0"),
+         stopWhenNoneRuns()},
+        {"Serato runs beside us: only Serato is signalled", QStringLiteral("3"),
+         QList<QStringList>{launchctlRemove} + noneRunning + QList<QStringList>{term} +
+             noneRunning},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        m_tools.setRunning(c.running);
+        const qsizetype before = m_tools.calls().size();
+
+        ASSERT_TRUE(launcher().launchSerato(m_request).succeeded());
+
+        const QList<QStringList> calls = m_tools.calls().mid(before);
+        EXPECT_EQ(calls, c.stop + QList<QStringList>{openWithEngine()});
+        for (const QStringList &kill : m_tools.calls(QStringLiteral("kill"))) {
+            EXPECT_FALSE(kill.contains(own));
+        }
+    }
+}
+
+TEST(SeratoLauncherProcessIds, PgrepOutputGivesEachOtherProcessOnce)
+{
+    const struct
+    {
+        QByteArray output;
+        QList<qint64> ids;
+    } cases[] = {
+        {"", {}},
+        {"4242\n", {4242}},
+        {"4242\n77\n4243\n", {4242, 4243}},
+        {"77\n", {}},
+        {" 12 \n12\nabc\n-5\n0\n\n13", {12, 13}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SeratoLauncher::processIds(c.output, 77), c.ids) << c.output.toStdString();
+    }
+}
+
 TEST(LaunchEnvironmentTest, OnlyMacOSHasAnOpenToolByDefault)
 {
     const LaunchEnvironment environment = LaunchEnvironment::systemDefault();
     EXPECT_EQ(environment.applicationsDir, QStringLiteral("/Applications"));
     EXPECT_EQ(environment.stopTimeout, std::chrono::milliseconds(8000));
     EXPECT_EQ(environment.pollInterval, std::chrono::milliseconds(200));
+    EXPECT_EQ(environment.pgrep, QStringLiteral("/usr/bin/pgrep"));
+    EXPECT_EQ(environment.kill, QStringLiteral("/bin/kill"));
 #ifdef Q_OS_MACOS
     EXPECT_EQ(environment.open, QStringLiteral("/usr/bin/open"));
     EXPECT_EQ(environment.launchctl, QStringLiteral("/bin/launchctl"));

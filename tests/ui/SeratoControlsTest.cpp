@@ -146,6 +146,6 @@ TEST_F(ControllerTest, RestoreRestartsTheSelectedBundleUntouched)
     const QList<QStringList> opens = tools.calls("open");
     ASSERT_EQ(opens.size(), 1);
     EXPECT_EQ(opens.first(), QStringList({"open", "-a", bundle}));
-    EXPECT_FALSE(tools.calls("pkill").isEmpty());
+    EXPECT_FALSE(tools.calls("pgrep").isEmpty());
     EXPECT_EQ(controller->statusText(), "已以原版方式启动 Serato DJ Pro");
 }
