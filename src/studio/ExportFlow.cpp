@@ -45,6 +45,11 @@ Preparation prepare(StudioDesign &design, ExportCompletion completion, bool expo
     if (check.question && prompts.ask(*check.question) != 0) {
         return preparation;
     }
+    // Another slot's skin directory is only overwritten when the user says so.
+    if (const std::optional<Question> shared = design.sharedSkinDirQuestion();
+        shared && prompts.ask(*shared) != 0) {
+        return preparation;
+    }
 
     ExportTask task{design.prepareExport(), completion};
     preparation.studio.status = WorkflowTexts::exporting(task.job.request.skinName);

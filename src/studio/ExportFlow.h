@@ -35,7 +35,8 @@ struct Preparation
 // the start of the worker. Refused with busyStatus() while exportRunning. Save and Restart first
 // save the current slot, not silently (a failure is alerted and the export still goes on). Then,
 // in order: the base picture, the cleaned skin name (prompts.skinNameChanged), the design without
-// regions, more regions than the engine reads, the icons and the library picture. Alerts and
+// regions, more regions than the engine reads, a skin directory that another slot uses, the
+// icons and the library picture. Alerts and
 // questions go through prompts at the moment they arise; a stop or a declined question leaves
 // no task.
 Preparation prepare(StudioDesign &design, ExportCompletion completion, bool exportRunning,

@@ -34,7 +34,7 @@ SlotResult applyLaunchSlot(StudioDesign &design, const QString &id)
 
 SlotResult selectSlot(StudioDesign &design, const QString &id)
 {
-    if (id == design.currentSlotID()) {
+    if (id == design.currentSlotID() && !design.seratoUntouched()) {
         SlotResult result;
         result.refreshCards = true;
         return result;
@@ -68,8 +68,9 @@ SlotResult cancelCustomSkin(StudioDesign &design)
     return result;
 }
 
-QList<SlotCard> slotCards(const QString &currentSlotID)
+QList<SlotCard> slotCards(const StudioDesign &design)
 {
+    const QString active = design.activeCardID();
     const std::optional<QString> defaultSkin = SkinSlots::defaultSkinName();
     QList<SlotCard> cards;
     for (const int n : SkinSlots::customSlotIndices()) {
@@ -77,7 +78,7 @@ QList<SlotCard> slotCards(const QString &currentSlotID)
         card.slotID = SkinSlots::slotID(n);
         card.texts = StudioDesign::slotCard(card.slotID, defaultSkin);
         card.thumbColors = SkinSlots::thumbColors(card.slotID);
-        card.isActive = card.slotID == currentSlotID;
+        card.isActive = card.slotID == active;
         cards.append(card);
     }
     return cards;

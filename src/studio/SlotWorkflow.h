@@ -53,7 +53,8 @@ namespace SlotWorkflow {
 SlotResult loadInitialSlot(StudioDesign &design);
 // A slot named on the command line; anything but a slot id does nothing at all.
 SlotResult applyLaunchSlot(StudioDesign &design, const QString &id);
-// A card was clicked; the current slot's own card only refreshes the cards.
+// A card was clicked; the current slot's own card only refreshes the cards, except after
+// "取消自定义" when it makes that slot active again.
 SlotResult selectSlot(StudioDesign &design, const QString &id);
 // "＋ 新建皮肤".
 SlotResult addCustomSkin(StudioDesign &design);
@@ -63,8 +64,9 @@ SlotResult deleteCurrentCustomSkin(StudioDesign &design, const AskQuestion &ask)
 // "取消自定义（用默认皮肤）": the state part, then the window restarts Serato untouched.
 SlotResult cancelCustomSkin(StudioDesign &design);
 
-// The cards of the slot list, in slot-number order, with the default skin read once.
-QList<SlotCard> slotCards(const QString &currentSlotID);
+// The cards of the slot list, in slot-number order, with the default skin read once; the card of
+// design.activeCardID() is active.
+QList<SlotCard> slotCards(const StudioDesign &design);
 
 // The canvas zoom as a whole percentage, rounded half away from zero (1.254 gives 125).
 int zoomPercent(double zoom);

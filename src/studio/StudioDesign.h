@@ -89,12 +89,24 @@ public:
     // The skin-name field's text as it stands.
     const QString &skinName() const { return m_skinName; }
     QString cleanedSkinName() const { return cleanSkinName(m_skinName); }
+    // The slot whose project the design is saved into ("none" when there is none).
     const QString &currentSlotID() const { return m_currentSlotID; }
+    // "取消自定义（用默认皮肤）" was chosen since the slot was loaded: Serato starts without a
+    // skin, no card is active and the status bar says so, while the design still belongs to
+    // currentSlotID().
+    bool seratoUntouched() const { return m_seratoUntouched; }
+    // The slot whose card is shown as active: currentSlotID(), or "none" after
+    // "取消自定义（用默认皮肤）".
+    QString activeCardID() const;
 
     // ---- Plain setters ----
     // The user edited the skin-name field.
     void setSkinName(const QString &text) { m_skinName = text; }
-    void setCurrentSlotID(const QString &id) { m_currentSlotID = id; }
+    void setCurrentSlotID(const QString &id)
+    {
+        m_currentSlotID = id;
+        m_seratoUntouched = false;
+    }
     // The photo transform, clamped (start-up's --scale/--offx/--offy).
     void setPhotoTransform(const PhotoTransform &transform);
     // Replaces the icon-replacement table as it stands (no file or template checks).
@@ -188,7 +200,7 @@ public:
     // status bar (and rebuilds the cards first when slotListChanged is set).
     //
     // Start-up: the "activeSlot" slot when it is in the slot list, else the first slot of the
-    // list (then stored as "activeSlot"); loaded, and always without the whole-window photo.
+    // list (then stored as "activeSlot"); loaded as selectSlot loads it, its photo included.
     StudioResult loadInitialSlot();
     // A slot given on the command line: made current and active and loaded, without saving the
     // previous one; nothing for an id that names no slot.
@@ -202,8 +214,9 @@ public:
     Precheck deleteCurrentCustomSkinCheck() const;
     // After the first button of that question: deletes the slot and loads the first one left.
     StudioResult deleteCurrentCustomSkin();
-    // "取消自定义（用默认皮肤）": forgets the default skin; the design belongs to no slot. The
-    // controller then starts Serato without a skin.
+    // "取消自定义（用默认皮肤）": forgets the default skin and stores "none" as the active slot;
+    // no card is active any more, but the design stays the current slot's and is still saved
+    // there (seratoUntouched()). The controller then starts Serato without a skin.
     StudioResult cancelCustomSkin();
     // What the status bar says about the current slot.
     StatusBarTexts statusBar() const;
@@ -213,6 +226,15 @@ public:
     // ---- Export ----
     // The checks before an export; cleans the skin name.
     Precheck checkExport();
+    // The other slots whose skin directory is the one this design exports into: the same
+    // cleaned skin name (Exporter::safeSkinName) under the same export root, as their projects
+    // name it (a project without export folder means the current one); a slot without a
+    // readable project counts with its own skin directory when that exists. In slot order;
+    // the current slot is never among them.
+    QList<int> slotsSharingSkinDir() const;
+    // The question before an export that would overwrite another slot's skin directory, with
+    // the cancel answer as the default; nothing when no other slot uses it.
+    std::optional<Question> sharedSkinDirQuestion() const;
     // The copy of every input that the export runs on (after checkExport went ahead).
     ExportJob prepareExport() const;
     // The report of a successful export; also makes the skin the default skin, the job's slot
@@ -244,4 +266,5 @@ private:
     QMap<QString, QString> m_iconReplacements;
     QString m_skinName;
     QString m_currentSlotID = QStringLiteral("slot1");
+    bool m_seratoUntouched = false;
 };

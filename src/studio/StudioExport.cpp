@@ -6,8 +6,11 @@
 
 #include "export/Exporter.h"
 #include "export/ImageLoader.h"
+#include "platform/OperationError.h"
+#include "store/ProjectFile.h"
 #include "store/SkinSlots.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace Internal {
@@ -22,6 +25,20 @@ QImage blankBase()
         image.fill(Qt::black);
     }
     return image;
+}
+
+// The skin directory that an export of a design with this name writes into.
+QString skinDirOf(const QString &exportRoot, const QString &skinName)
+{
+    return QDir::cleanPath(exportRoot + QLatin1Char('/') + Exporter::safeSkinName(skinName));
+}
+
+// Two spellings of one directory. The Mac's file systems ignore case and compose accents, so
+// names that differ only there are one folder.
+bool sameDirectory(const QString &a, const QString &b)
+{
+    return a.normalized(QString::NormalizationForm_C)
+               .compare(b.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace Internal
@@ -62,6 +79,52 @@ Precheck StudioDesign::checkExport()
                                   {StudioTexts::tooManyRegionsContinue(), StudioTexts::cancel()}};
     }
     return check;
+}
+
+QList<int> StudioDesign::slotsSharingSkinDir() const
+{
+    const QString target = Internal::skinDirOf(m_exportRoot, cleanedSkinName());
+    const std::optional<int> current = SkinSlots::parse(m_currentSlotID);
+    QList<int> sharing;
+    for (const int n : SkinSlots::customSlotIndices()) {
+        if (n == current) {
+            continue;
+        }
+        QString theirs;
+        try {
+            const ProjectFile project = ProjectFile::read(SkinSlots::projectPath(n));
+            const QString root = project.exportDir && !project.exportDir->isEmpty()
+                                     ? *project.exportDir
+                                     : m_exportRoot;
+            theirs = Internal::skinDirOf(root, project.skinName);
+        } catch (const OperationError &) {
+            // Such a slot is loaded from its own skin directory.
+            if (QFileInfo(SkinSlots::customDir(n)).isDir()) {
+                theirs = SkinSlots::customDir(n);
+            }
+        }
+        if (!theirs.isEmpty() && Internal::sameDirectory(theirs, target)) {
+            sharing.append(n);
+        }
+    }
+    return sharing;
+}
+
+std::optional<Question> StudioDesign::sharedSkinDirQuestion() const
+{
+    const QList<int> sharing = slotsSharingSkinDir();
+    if (sharing.isEmpty()) {
+        return std::nullopt;
+    }
+    QStringList names;
+    for (const int n : sharing) {
+        names.append(SkinSlots::displayName(SkinSlots::slotID(n)));
+    }
+    return Question{
+        StudioTexts::sharedSkinDirTitle(),
+        StudioTexts::sharedSkinDirText(names, Internal::skinDirOf(m_exportRoot, cleanedSkinName())),
+        {StudioTexts::exportAnyway(), StudioTexts::cancel()},
+        1};
 }
 
 ExportJob StudioDesign::prepareExport() const
@@ -122,6 +185,10 @@ StudioResult StudioDesign::finishExport(const ExportJob &job, const ExportResult
 
     SkinSlots::setDefaultSkinName(job.request.skinName);
     SkinSlots::setActiveSlotID(job.slotID);
+    // The exported skin is the default again: its slot's card is the active one.
+    if (job.slotID == m_currentSlotID) {
+        m_seratoUntouched = false;
+    }
     saveCurrentSlot(true);
 
     report +=

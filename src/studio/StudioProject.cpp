@@ -8,7 +8,6 @@
 #include "model/RegionPalette.h"
 #include "model/SkinFontColor.h"
 #include "platform/AppPaths.h"
-#include "platform/FileOps.h"
 #include "platform/Preferences.h"
 
 #include <QFileInfo>
@@ -135,19 +134,24 @@ StudioResult StudioDesign::applyProject(const ProjectFile &project, bool quietMi
 StudioResult StudioDesign::openProject(const QString &path)
 {
     ProjectFile project;
+    qsizetype omitted = 0;
     try {
-        project = ProjectFile::read(path);
+        project = ProjectFile::read(path, &omitted);
     } catch (const OperationError &error) {
         return StudioResult::withAlert(StudioTexts::projectOpenFailed(error.message()));
     }
     StudioResult result = applyProject(project, false);
     result.status = StudioTexts::projectOpened(path);
+    if (omitted > 0) {
+        *result.status +=
+            QStringLiteral("；") + StudioTexts::regionsOmitted(project.regions.size(), omitted);
+    }
     return result;
 }
 
 StudioResult StudioDesign::saveProject(const QString &path) const
 {
-    const QString error = FileOps::writeAtomically(path, snapshotProject().encode());
+    const QString error = snapshotProject().write(path);
     if (!error.isEmpty()) {
         return StudioResult::withAlert(StudioTexts::projectSaveFailed(error));
     }

@@ -20,12 +20,16 @@ enum class Refresh {
     RegionDrag,
 };
 
-// A warning-style question. The operation goes on only when the first button is pressed.
+// A warning-style question. The operation goes on only when the first button is pressed; the
+// last button is the cancel answer (Escape presses it).
 struct Question
 {
     QString title;
     QString text;
     QStringList buttons;
+    // The button that Return presses. A question whose first button destroys or overwrites the
+    // user's files makes the cancel answer the default.
+    int defaultButton = 0;
 
     bool operator==(const Question &) const = default;
 };

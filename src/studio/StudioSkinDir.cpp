@@ -7,6 +7,7 @@
 
 #include "export/ImageLoader.h"
 #include "media/IconLibrary.h"
+#include "store/RegionLines.h"
 #include "store/SkinDirReader.h"
 
 #include <QSet>
@@ -33,6 +34,11 @@ std::optional<StudioResult> StudioDesign::loadFromSkinDir(const QString &dir, co
     reloadIconTemplates();
     StudioResult result = StudioResult::refreshing(Refresh::Full);
     result.skinNameChanged = true;
+    // The skin directory itself is left as it is: only an export writes its regions.txt again.
+    if (design->omittedRegions > 0) {
+        result.status =
+            StudioTexts::regionsOmitted(RegionLines::maxRegions, design->omittedRegions);
+    }
     return result;
 }
 

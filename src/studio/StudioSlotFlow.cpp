@@ -27,13 +27,13 @@ StudioResult StudioDesign::loadInitialSlot()
         SkinSlots::setActiveSlotID(m_currentSlotID);
     }
 
+    m_seratoUntouched = false;
+
+    // The slot is loaded exactly as a switch to it loads it, its whole-window photo included:
+    // the silent saves that follow write back what the slot's project holds.
     StudioResult result;
     if (const std::optional<int> current = SkinSlots::parse(m_currentSlotID)) {
         result = loadCustomSlot(*current);
-    }
-    // The editor always starts without the whole-window photo.
-    if (!m_photoImage.isNull()) {
-        result.merge(clearPhoto());
     }
     return result;
 }
@@ -45,17 +45,21 @@ std::optional<StudioResult> StudioDesign::applyLaunchSlot(const QString &id)
         return std::nullopt;
     }
     m_currentSlotID = id;
+    m_seratoUntouched = false;
     SkinSlots::setActiveSlotID(id);
     return loadCustomSlot(*n);
 }
 
 StudioResult StudioDesign::selectSlot(const QString &id)
 {
-    if (id == m_currentSlotID) {
+    // After "取消自定义" the design's own card is no longer active: clicking it makes that slot
+    // the active one again, the same way as any other card.
+    if (id == m_currentSlotID && !m_seratoUntouched) {
         return {};
     }
     saveCurrentSlot(true);
     m_currentSlotID = id;
+    m_seratoUntouched = false;
     SkinSlots::setActiveSlotID(id);
     StudioResult result;
     if (const std::optional<int> n = SkinSlots::parse(id)) {
@@ -73,6 +77,7 @@ StudioResult StudioDesign::addCustomSkin()
         return StudioResult::withAlert(StudioTexts::slotsFull());
     }
     m_currentSlotID = SkinSlots::slotID(*n);
+    m_seratoUntouched = false;
     SkinSlots::setActiveSlotID(m_currentSlotID);
     StudioResult result = loadCustomSlot(*n);
     saveCurrentSlot(true);
@@ -85,14 +90,17 @@ Precheck StudioDesign::deleteCurrentCustomSkinCheck() const
 {
     Precheck check;
     const std::optional<int> n = SkinSlots::parse(m_currentSlotID);
-    if (!n) {
+    // After "取消自定义" no card is selected, so there is no slot the user could mean.
+    if (!n || m_seratoUntouched) {
         check.stop = StudioTexts::noSlotSelected();
     } else if (SkinSlots::customSlotIndices().size() < 2) {
         check.stop = StudioTexts::lastSlot();
     } else {
+        // Return must not delete: the default answer is "取消".
         check.question = Question{StudioTexts::deleteSlotQuestion(SkinSlots::customName(*n)),
                                   StudioTexts::deleteSlotInformative(),
-                                  {StudioTexts::deleteButton(), StudioTexts::cancel()}};
+                                  {StudioTexts::deleteButton(), StudioTexts::cancel()},
+                                  1};
     }
     return check;
 }
@@ -100,7 +108,7 @@ Precheck StudioDesign::deleteCurrentCustomSkinCheck() const
 StudioResult StudioDesign::deleteCurrentCustomSkin()
 {
     const std::optional<int> n = SkinSlots::parse(m_currentSlotID);
-    if (!n) {
+    if (!n || m_seratoUntouched) {
         return {};
     }
     const QString name = SkinSlots::customName(*n);
@@ -116,16 +124,23 @@ StudioResult StudioDesign::deleteCurrentCustomSkin()
 StudioResult StudioDesign::cancelCustomSkin()
 {
     SkinSlots::setDefaultSkinName(std::nullopt);
-    const QString none = QStringLiteral("none");
-    SkinSlots::setActiveSlotID(none);
-    m_currentSlotID = none;
+    SkinSlots::setActiveSlotID(QStringLiteral("none"));
+    // Only the default skin and the start-up choice change. The design stays the slot's own, so
+    // later edits are saved into that slot as before instead of being dropped at the next switch
+    // or on quitting.
+    m_seratoUntouched = true;
     return StudioResult::withStatus(StudioTexts::defaultSkinCleared());
+}
+
+QString StudioDesign::activeCardID() const
+{
+    return m_seratoUntouched ? QStringLiteral("none") : m_currentSlotID;
 }
 
 StatusBarTexts StudioDesign::statusBar() const
 {
     StatusBarTexts texts;
-    if (SkinSlots::parse(m_currentSlotID)) {
+    if (SkinSlots::parse(m_currentSlotID) && !m_seratoUntouched) {
         texts.skin = StudioTexts::statusSkin(SkinSlots::displayName(m_currentSlotID));
         texts.meta =
             StudioTexts::statusMeta(SkinSlots::isConfigured(m_currentSlotID), m_regions.size());

@@ -2,6 +2,7 @@
 
 #include "export/Exporter.h"
 #include "model/NumberText.h"
+#include "store/ProjectFile.h"
 #include "store/SkinSlots.h"
 
 namespace StudioTexts {
@@ -140,6 +141,44 @@ QString projectSaved(const QString &path)
 Alert projectSaveFailed(const QString &description)
 {
     return {QStringLiteral("保存失败"), description};
+}
+
+QString regionsOmitted(qsizetype keptCount, qsizetype omittedCount)
+{
+    return QStringLiteral("区域过多，只读取了前 ") + QString::number(keptCount) +
+           QStringLiteral(" 个，略去 ") + QString::number(omittedCount) + QStringLiteral(" 个");
+}
+
+Alert slotProjectKeptUnreadable(const QString &name, const QString &reason, const QString &keptPath)
+{
+    return {QStringLiteral("工程文件读不了"),
+            QStringLiteral("「") + name + QStringLiteral("」的工程文件无法读取（") + reason +
+                QStringLiteral("）。原文件没有改动，已另存为：\n") + keptPath +
+                QStringLiteral("\n这次从导出目录或默认设计载入，之后保存会写入新的工程文件。")};
+}
+
+Alert slotProjectKeptTooManyRegions(const QString &name, qsizetype regionCount,
+                                    const QString &keptPath)
+{
+    return {QStringLiteral("区域过多"),
+            QStringLiteral("「") + name + QStringLiteral("」的工程有 ") +
+                QString::number(regionCount) + QStringLiteral(" 个区域，只读取了前 ") +
+                QString::number(ProjectFile::maxRegions) +
+                QStringLiteral(" 个。完整的原文件没有改动，已另存为：\n") + keptPath};
+}
+
+Alert slotProjectNotKept(const QString &name, const QString &path)
+{
+    return {QStringLiteral("工程文件读不了"),
+            QStringLiteral("「") + name +
+                QStringLiteral(
+                    "」的工程文件无法读取，也无法另存一份。为免覆盖，这个槽位不会保存到：\n") +
+                path + QStringLiteral("\n请先移走或修复这个文件。")};
+}
+
+QString slotProjectNotReplaced(const QString &path)
+{
+    return QStringLiteral("原工程文件无法读取，也无法另存一份，为免覆盖没有保存：") + path;
 }
 
 QString slotSwitched(const QString &displayName)
@@ -324,6 +363,23 @@ QString skinSaved(const QString &name)
 Alert exportFailed(const QString &message)
 {
     return {QStringLiteral("导出失败"), message};
+}
+
+QString sharedSkinDirTitle()
+{
+    return QStringLiteral("皮肤目录重名");
+}
+
+QString sharedSkinDirText(const QStringList &otherSlots, const QString &dir)
+{
+    return QStringLiteral("「") + otherSlots.join(QStringLiteral("」、「")) +
+           QStringLiteral("」也使用这个皮肤目录：\n") + dir +
+           QStringLiteral("\n继续导出会覆盖它的皮肤文件。换一个皮肤名称可以避免冲突。");
+}
+
+QString exportAnyway()
+{
+    return QStringLiteral("仍然导出");
 }
 
 } // namespace StudioTexts

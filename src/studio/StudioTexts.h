@@ -39,6 +39,17 @@ QString projectOpened(const QString &path);
 Alert projectOpenFailed(const QString &description);
 QString projectSaved(const QString &path);
 Alert projectSaveFailed(const QString &description);
+// Reading kept only the first regions of a design.
+QString regionsOmitted(qsizetype keptCount, qsizetype omittedCount);
+// A slot project that could not be read (reason) was moved aside to keptPath.
+Alert slotProjectKeptUnreadable(const QString &name, const QString &reason,
+                                const QString &keptPath);
+// A slot project with more regions than are read was moved aside to keptPath.
+Alert slotProjectKeptTooManyRegions(const QString &name, qsizetype regionCount,
+                                    const QString &keptPath);
+// A slot project that could not be read could not be moved aside either.
+Alert slotProjectNotKept(const QString &name, const QString &path);
+QString slotProjectNotReplaced(const QString &path);
 
 // Slot workflow
 QString slotSwitched(const QString &displayName);
@@ -76,5 +87,8 @@ QString exportReport(const QString &dir, int regionCount, int canvasWidth, int c
 QString defaultSkinLine(const QString &name);
 QString skinSaved(const QString &name);
 Alert exportFailed(const QString &message);
+QString sharedSkinDirTitle();
+QString sharedSkinDirText(const QStringList &otherSlots, const QString &dir);
+QString exportAnyway();
 
 } // namespace StudioTexts

@@ -18,9 +18,11 @@ public:
 
     // A warning with one button "好".
     virtual void alert(const QString &title, const QString &message) = 0;
-    // A warning-style question; returns the index of the button pressed (the first button is the
-    // default), or -1 when the dialog was dismissed.
-    virtual int ask(const QString &title, const QString &text, const QStringList &buttons) = 0;
+    // A warning-style question; returns the index of the button pressed, or -1 when the dialog
+    // was dismissed otherwise. Return presses the button at defaultButton, Escape the last
+    // button (the cancel answer).
+    virtual int ask(const QString &title, const QString &text, const QStringList &buttons,
+                    int defaultButton) = 0;
     // One file or folder as the panel allows; nothing when cancelled.
     virtual std::optional<QString> openFile(const OpenPanel &panel) = 0;
     // A place to save a file of the given extension; nothing when cancelled.

@@ -34,7 +34,8 @@ void QtDialogs::alert(const QString &title, const QString &message)
     box.exec();
 }
 
-int QtDialogs::ask(const QString &title, const QString &text, const QStringList &buttons)
+int QtDialogs::ask(const QString &title, const QString &text, const QStringList &buttons,
+                   int defaultButton)
 {
     QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, anchor());
     box.setInformativeText(text);
@@ -44,7 +45,9 @@ int QtDialogs::ask(const QString &title, const QString &text, const QStringList 
                                                           : QMessageBox::RejectRole));
     }
     if (!added.isEmpty()) {
-        box.setDefaultButton(static_cast<QPushButton *>(added.first()));
+        const int index = defaultButton >= 0 && defaultButton < added.size() ? defaultButton : 0;
+        box.setDefaultButton(static_cast<QPushButton *>(added.at(index)));
+        box.setEscapeButton(added.last());
     }
     box.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();

@@ -16,7 +16,8 @@ public:
     void setWindow(QWidget *window) override { m_window = window; }
 
     void alert(const QString &title, const QString &message) override;
-    int ask(const QString &title, const QString &text, const QStringList &buttons) override;
+    int ask(const QString &title, const QString &text, const QStringList &buttons,
+            int defaultButton) override;
     std::optional<QString> openFile(const OpenPanel &panel) override;
     std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
                                     const QString &type) override;

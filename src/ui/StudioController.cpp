@@ -55,7 +55,8 @@ StudioController::StudioController(Dialogs &dialogs, LaunchEnvironment environme
 {
     m_prompts.alert = [this](const Alert &alert) { this->alert(alert.title, alert.message); };
     m_prompts.ask = [this](const Question &question) {
-        return m_dialogs.ask(question.title, question.text, question.buttons);
+        return m_dialogs.ask(question.title, question.text, question.buttons,
+                             question.defaultButton);
     };
     m_prompts.skinNameChanged = [this] {
         if (m_window) {
@@ -332,6 +333,19 @@ void StudioController::photoFieldChanged(int tag)
         if (field->property("tag").toInt() == tag) {
             show(m_design.photoFieldChanged(tag, field->text()));
             return;
+        }
+    }
+}
+
+void StudioController::applyTypedFields()
+{
+    if (!m_window) {
+        return;
+    }
+    for (QLineEdit *field : m_window->controls().photoFields) {
+        if (field->isModified()) {
+            field->setModified(false);
+            photoFieldChanged(field->property("tag").toInt());
         }
     }
 }

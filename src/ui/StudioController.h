@@ -167,6 +167,9 @@ private:
     void exportRunningUpdate(bool running);
     void showLaunch(const LaunchOutcome &outcome);
     void designEdited() { m_savedForQuit = false; }
+    // A value typed into a library-transform field counts once the field's editing ends; a
+    // card click or quitting does not end it. Applies such a value before the design is saved.
+    void applyTypedFields();
 
     Dialogs &m_dialogs;
     SeratoLauncher m_launcher;

@@ -191,7 +191,7 @@ void StudioController::rebuildSkinCards()
         card->hide();
     }
     m_skinCards.clear();
-    for (const SlotCard &entry : SlotWorkflow::slotCards(m_design.currentSlotID())) {
+    for (const SlotCard &entry : SlotWorkflow::slotCards(m_design)) {
         auto *card = new SkinCardView(entry.slotID, m_window->controls().skinList);
         card->setFixedSize(SkinCardView::cardWidth, SkinCardView::cardHeight);
         const QString id = entry.slotID;
@@ -204,7 +204,7 @@ void StudioController::rebuildSkinCards()
 
 void StudioController::refreshSlotCards()
 {
-    for (const SlotCard &entry : SlotWorkflow::slotCards(m_design.currentSlotID())) {
+    for (const SlotCard &entry : SlotWorkflow::slotCards(m_design)) {
         SkinCardView *card = m_skinCards.value(entry.slotID);
         if (!card) {
             continue;
@@ -233,11 +233,13 @@ void StudioController::refreshStatusBar()
 
 void StudioController::selectSlot(const QString &id)
 {
+    applyTypedFields();
     show(SlotWorkflow::selectSlot(m_design, id));
 }
 
 void StudioController::addCustomSkin()
 {
+    applyTypedFields();
     show(SlotWorkflow::addCustomSkin(m_design));
 }
 
@@ -275,6 +277,7 @@ void StudioController::applySkinAndRestart()
 
 void StudioController::runExport(ExportCompletion completion)
 {
+    applyTypedFields();
     ExportFlow::Preparation preparation =
         ExportFlow::prepare(m_design, completion, isExporting(), m_prompts);
     show(preparation.studio);
@@ -326,6 +329,7 @@ void StudioController::chooseExportDir()
 
 void StudioController::saveProject()
 {
+    applyTypedFields();
     if (const std::optional<QString> path = m_dialogs.saveFile(
             Pickers::saveProjectTitle(), Pickers::projectFileName(m_design.cleanedSkinName()),
             Pickers::projectExtension())) {
@@ -367,6 +371,7 @@ void StudioController::saveBeforeQuit()
 {
     // The export's report stores the default skin and re-saves the slot; wait for it first.
     m_runner->waitForFinished();
+    applyTypedFields();
     if (m_savedForQuit) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "FlowHarness.h"
 #include "StudioFixture.h"
 
+#include "export/ExportError.h"
 #include "platform/Preferences.h"
 #include "store/SkinSlots.h"
 
@@ -25,6 +26,12 @@ ExportOutcome succeeded(const QString &dir)
     return {result, {}};
 }
 
+// The alert of an export refused because dir holds files that are no skin.
+Alert notSkinAlert(const QString &dir)
+{
+    return {QStringLiteral("导出失败"), ExportError::notSkinFolder(dir).message()};
+}
+
 } // namespace
 
 using ExportFlowTest = StudioTest;
@@ -46,6 +53,13 @@ TEST_F(ExportFlowTest, PreparationShowsItsAlertsAndQuestionsInOrderAndStopsWhere
         for (int i = 0; i < 28; ++i) {
             d.addRegion();
         }
+    };
+    // Slot 2 is saved under slot 1's name, so both export into one skin directory.
+    const auto sharedDir = [](StudioDesign &) {
+        StudioDesign other;
+        other.setSkinName("自定义皮肤1");
+        other.setCurrentSlotID("slot2");
+        other.saveCurrentSlot(false);
     };
     const QString name = QStringLiteral("name:自定义皮肤1");
     const QList<Case> cases = {
@@ -105,6 +119,30 @@ TEST_F(ExportFlowTest, PreparationShowsItsAlertsAndQuestionsInOrderAndStopsWhere
          {},
          {"alert:槽位保存失败", name},
          true},
+        {"shared skin directory, cancel",
+         sharedDir,
+         ExportCompletion::Save,
+         false,
+         {1},
+         {name, "ask:皮肤目录重名"},
+         false},
+        {"shared skin directory, go on",
+         sharedDir,
+         ExportCompletion::Restart,
+         false,
+         {0},
+         {name, "ask:皮肤目录重名"},
+         true},
+        {"no regions and a shared skin directory",
+         [&](StudioDesign &d) {
+             removeAllRegions(d);
+             sharedDir(d);
+         },
+         ExportCompletion::None,
+         false,
+         {0, -1},
+         {name, "ask:只导出背景图", "ask:皮肤目录重名"},
+         false},
         {"export running", {}, ExportCompletion::Save, true, {}, {}, false},
     };
     for (const Case &c : cases) {
@@ -186,6 +224,32 @@ TEST_F(ExportFlowTest, ReportFollowsTheOutcomeAndTheCompletion)
             EXPECT_FALSE(Preferences::contains(SkinSlots::keyActiveSlot));
             EXPECT_FALSE(QFileInfo::exists(SkinSlots::projectPath(3)));
         }
+    }
+}
+
+TEST_F(ExportFlowTest, ExportIntoAFolderThatIsNoSkinFailsAndSaysSo)
+{
+    for (const ExportCompletion completion :
+         {ExportCompletion::None, ExportCompletion::Save, ExportCompletion::Restart}) {
+        TempHome home;
+        FlowHarness h;
+        h.design.loadInitialSlot();
+        // The skin directory's name is taken by a folder of the user's own files.
+        const QString dir = h.design.exportRoot() + "/" + h.design.cleanedSkinName();
+        const QString mine = writeTestFile(dir + "/mine.txt", "keep me");
+
+        const std::optional<ExportFlow::Report> report = h.save(completion);
+        const int row = int(completion);
+        ASSERT_TRUE(report) << row;
+        EXPECT_FALSE(report->succeeded) << row;
+        EXPECT_FALSE(report->launchSerato) << row;
+        EXPECT_EQ(report->studio.alert, notSkinAlert(dir)) << row;
+        EXPECT_EQ(h.status, QStringLiteral("导出失败")) << row;
+        EXPECT_TRUE(h.buttonEnabled) << row;
+        EXPECT_EQ(h.buttonTitle, ExportFlow::defaultButtonTitle) << row;
+        EXPECT_TRUE(QFileInfo::exists(mine)) << row;
+        EXPECT_FALSE(QFileInfo::exists(dir + "/regions.txt")) << row;
+        EXPECT_FALSE(SkinSlots::defaultSkinName()) << row;
     }
 }
 

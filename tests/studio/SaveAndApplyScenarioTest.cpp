@@ -41,7 +41,7 @@ TEST_F(SaveAndApplyScenarioTest, FromAFirstStartToSeratoWithTheSavedSkin)
 {
     FlowHarness h;
     SlotWorkflow::loadInitialSlot(h.design);
-    for (const SlotCard &card : SlotWorkflow::slotCards(h.design.currentSlotID())) {
+    for (const SlotCard &card : SlotWorkflow::slotCards(h.design)) {
         EXPECT_EQ(card.texts.subtitle, QStringLiteral("未配置")) << card.slotID.toStdString();
     }
 
@@ -78,7 +78,7 @@ TEST_F(SaveAndApplyScenarioTest, FromAFirstStartToSeratoWithTheSavedSkin)
               QStringLiteral("0.35\n"));
     EXPECT_EQ(QImage(skinDir + "/region3.png").pixelColor(0, 0), QColor(Qt::yellow));
 
-    const QList<SlotCard> cards = SlotWorkflow::slotCards(h.design.currentSlotID());
+    const QList<SlotCard> cards = SlotWorkflow::slotCards(h.design);
     EXPECT_EQ(cards.at(0).texts,
               (SlotCardTexts{"自定义皮肤1", "已保存 · 3 区域", QStringLiteral("默认")}));
     EXPECT_TRUE(cards.at(0).isActive);

@@ -37,7 +37,7 @@ TEST_F(SlotWorkflowTest, FirstStartShowsThreeUnconfiguredCardsWithTheFirstActive
     EXPECT_FALSE(result.rebuildCards);
     EXPECT_EQ(result.studio.refresh, Refresh::Full);
 
-    const QList<SlotCard> cards = SlotWorkflow::slotCards(design.currentSlotID());
+    const QList<SlotCard> cards = SlotWorkflow::slotCards(design);
     ASSERT_EQ(cards.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QString id = SkinSlots::slotID(i + 1);
@@ -92,7 +92,7 @@ TEST_F(SlotWorkflowTest, EachOperationNamesWhatTheWindowRefreshes)
     // After cancelling no card is active.
     StudioDesign design;
     SlotWorkflow::cancelCustomSkin(design);
-    for (const SlotCard &card : SlotWorkflow::slotCards(design.currentSlotID())) {
+    for (const SlotCard &card : SlotWorkflow::slotCards(design)) {
         EXPECT_FALSE(card.isActive) << card.slotID.toStdString();
     }
 }
@@ -131,7 +131,8 @@ TEST_F(SlotWorkflowTest, DeletionAsksOnlyWhenThereIsSomethingToDeleteAndObeysThe
         if (c.asks) {
             EXPECT_EQ(ask.asked.first(), Question({"删除「自定义皮肤2」？",
                                                    "工程文件与导出目录都会被删除，无法撤销。",
-                                                   {"删除", "取消"}}));
+                                                   {"删除", "取消"},
+                                                   1}));
         }
         EXPECT_EQ(QFileInfo::exists(SkinSlots::projectPath(2)), !c.deletes) << c.name;
         EXPECT_EQ(SkinSlots::customSlotIndices().contains(2), !c.deletes) << c.name;

@@ -235,7 +235,8 @@ TEST_F(ExportPrepTest, PicturesDecodedForTheExportAreProtectedFromItsCleanUp)
     design.setSkinName(QStringLiteral("自带"));
     // Both pictures lie in the skin directory under names the clean-up removes.
     const QString dir = design.exportRoot() + QStringLiteral("/自带");
-    QDir().mkpath(dir);
+    // An earlier export made the folder a skin directory.
+    writeTestFile(dir + QStringLiteral("/regions.txt"), {});
     const QString inDir = dir + QStringLiteral("/myphoto.png");
     const QString stillInDir = dir + QStringLiteral("/still.png");
     for (const QString &path : {inDir, stillInDir}) {
@@ -256,4 +257,78 @@ TEST_F(ExportPrepTest, PicturesDecodedForTheExportAreProtectedFromItsCleanUp)
     EXPECT_TRUE(QFileInfo::exists(inDir));
     EXPECT_TRUE(QFileInfo::exists(stillInDir));
     EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/bg_library.png")));
+}
+
+TEST_F(ExportPrepTest, AnotherSlotUsingTheSameSkinDirectoryIsFound)
+{
+    enum class Slot2 { Project, ProjectElsewhere, SkinDirOnly, Nothing };
+    struct Case
+    {
+        const char *name;
+        Slot2 slot2;
+        QString theirName;
+        QString ourName;
+        bool shared;
+    };
+    const QList<Case> cases = {
+        {"same name", Slot2::Project, "夜店", "夜店", true},
+        {"same after cleaning", Slot2::Project, "a/b", " a:b ", true},
+        {"differs only in case", Slot2::Project, "Night", "night", true},
+        {"both empty", Slot2::Project, "", "我的皮肤", true},
+        {"other name", Slot2::Project, "夜店", "白天", false},
+        {"other export folder", Slot2::ProjectElsewhere, "夜店", "夜店", false},
+        {"skin directory without project", Slot2::SkinDirOnly, {}, "自定义皮肤2", true},
+        {"skin directory without project, other name", Slot2::SkinDirOnly, {}, "夜店", false},
+        {"slot without anything", Slot2::Nothing, {}, "自定义皮肤2", false},
+    };
+    for (const Case &c : cases) {
+        TempHome home;
+        StudioDesign theirs;
+        theirs.setSkinName(c.theirName);
+        theirs.setCurrentSlotID("slot2");
+        switch (c.slot2) {
+        case Slot2::Project:
+            ASSERT_FALSE(theirs.saveCurrentSlot(false).alert);
+            break;
+        case Slot2::ProjectElsewhere: {
+            ProjectFile project = theirs.snapshotProject();
+            project.exportDir = home.path("elsewhere");
+            writeTestFile(SkinSlots::projectPath(2), project.encode());
+            break;
+        }
+        case Slot2::SkinDirOnly:
+            ASSERT_TRUE(QDir().mkpath(SkinSlots::customDir(2)));
+            break;
+        case Slot2::Nothing:
+            break;
+        }
+        // The current slot's own project never counts.
+        StudioDesign ours;
+        ours.setSkinName(c.ourName);
+        ours.setCurrentSlotID("slot1");
+        ASSERT_FALSE(ours.saveCurrentSlot(false).alert);
+
+        EXPECT_EQ(ours.slotsSharingSkinDir(), c.shared ? QList<int>({2}) : QList<int>()) << c.name;
+        EXPECT_EQ(ours.sharedSkinDirQuestion().has_value(), c.shared) << c.name;
+    }
+}
+
+TEST_F(ExportPrepTest, SharedSkinDirectoryQuestionNamesTheSlotsAndDefaultsToCancel)
+{
+    for (const int n : {2, 3}) {
+        StudioDesign other;
+        other.setSkinName(n == 2 ? "Night" : "NIGHT");
+        other.setCurrentSlotID(SkinSlots::slotID(n));
+        ASSERT_FALSE(other.saveCurrentSlot(false).alert);
+    }
+    StudioDesign design;
+    design.setSkinName("night");
+    const std::optional<Question> question = design.sharedSkinDirQuestion();
+    ASSERT_TRUE(question);
+    EXPECT_EQ(*question,
+              Question({"皮肤目录重名",
+                        "「Night」、「NIGHT」也使用这个皮肤目录：\n" + design.exportRoot() +
+                            "/night\n继续导出会覆盖它的皮肤文件。换一个皮肤名称可以避免冲突。",
+                        {"仍然导出", "取消"},
+                        1}));
 }

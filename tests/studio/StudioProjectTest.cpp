@@ -4,6 +4,7 @@
 #include "model/SkinFontColor.h"
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
+#include "store/SkinSlots.h"
 
 namespace {
 
@@ -359,4 +360,42 @@ TEST_F(ProjectMappingTest, SavedProjectOpensAndABrokenOneChangesNothing)
     result = design.saveProject(m_home.path("broken.skinproj") + "/inside.skinproj");
     ASSERT_TRUE(result.alert);
     EXPECT_EQ(result.alert->title, QStringLiteral("保存失败"));
+}
+
+TEST_F(ProjectMappingTest, ProjectThatWouldNotReadBackIsNeverWritten)
+{
+    StudioDesign design;
+    const QString slotPath = SkinSlots::projectPath(1);
+    ASSERT_FALSE(design.saveCurrentSlot(false).alert);
+    const ProjectFile before = ProjectFile::read(slotPath);
+
+    // A name field holding more than a project file may: the encoding passes the read bound.
+    design.setSkinName(QString(ProjectFile::maxFileBytes, QLatin1Char('a')));
+    const QString path = m_home.path("huge.skinproj");
+    StudioResult result = design.saveProject(path);
+    ASSERT_TRUE(result.alert);
+    EXPECT_EQ(result.alert->title, QStringLiteral("保存失败"));
+    EXPECT_TRUE(result.alert->message.contains(QStringLiteral("16 MB")));
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    result = design.saveCurrentSlot(false);
+    ASSERT_TRUE(result.alert);
+    EXPECT_EQ(result.alert->title, QStringLiteral("槽位保存失败"));
+    EXPECT_EQ(ProjectFile::read(slotPath), before) << "the slot's file is left as it was";
+}
+
+TEST_F(ProjectMappingTest, OpeningAProjectWithTooManyRegionsSaysHowManyWereLeftOut)
+{
+    ProjectFile project = minimalProject();
+    for (qsizetype i = 0; i < ProjectFile::maxRegions + 3; ++i) {
+        project.regions.append(storedRegion(QStringLiteral("zone%1").arg(i)));
+    }
+    const QString path = writeTestFile(m_home.path("many.skinproj"), project.encode());
+
+    StudioDesign design;
+    const StudioResult result = design.openProject(path);
+    EXPECT_EQ(design.regions().size(), ProjectFile::maxRegions);
+    EXPECT_EQ(result.status,
+              "已打开工程：" + path + QStringLiteral("；区域过多，只读取了前 500 个，略去 3 个"));
+    EXPECT_FALSE(result.alert);
 }

@@ -3,6 +3,8 @@
 #include "platform/Preferences.h"
 #include "store/SkinSlots.h"
 
+#include <functional>
+
 namespace {
 
 // Writes slot n's project: the default design under name, with the given photo.
@@ -46,24 +48,41 @@ TEST_F(SlotFlowTest, StartFallsBackToTheFirstSlotAndRewritesTheActiveSlot)
     }
 }
 
-TEST_F(SlotFlowTest, StartDropsThePhotoButSwitchingLoadsIt)
+TEST_F(SlotFlowTest, StartLoadsTheSlotsPhotoAsSwitchingDoesAndSavesKeepIt)
 {
     const QString photo = writePng("photo.png");
     writeSlot(1, "一", photo);
     writeSlot(2, "二", photo);
 
     StudioDesign design;
-    design.loadInitialSlot();
+    const StudioResult start = design.loadInitialSlot();
+    EXPECT_FALSE(start.alert);
     EXPECT_EQ(design.skinName(), QStringLiteral("一"));
-    EXPECT_TRUE(design.photoImage().isNull());
-    EXPECT_EQ(design.snapshotProject().photoPath, QString());
+    EXPECT_EQ(design.photoPath(), photo);
+    EXPECT_EQ(design.photoImage().size(), QSize(8, 6));
+    EXPECT_EQ(design.prepareExport().request.image.size(), QSize(8, 6)) << "not the black base";
+    design.saveCurrentSlot(true);
+    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)).photoPath, photo);
 
     const StudioResult result = design.selectSlot("slot2");
     EXPECT_EQ(design.photoPath(), photo);
     EXPECT_EQ(result.status, QStringLiteral("已切换到「二」：当前槽位已自动保存，目标槽位已加载"));
-    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)).photoPath, QString())
-        << "slot1 was saved";
+    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)).photoPath, photo) << "slot1 was saved";
     EXPECT_EQ(SkinSlots::activeSlotID(), QStringLiteral("slot2"));
+}
+
+TEST_F(SlotFlowTest, AMissingSlotPhotoStaysQuietAtStartAndOnSwitching)
+{
+    const QString photo = writePng("gone.png");
+    writeSlot(1, "一", photo);
+    writeSlot(2, "二", photo);
+    ASSERT_TRUE(QFile::remove(photo));
+
+    StudioDesign design;
+    EXPECT_FALSE(design.loadInitialSlot().alert);
+    EXPECT_TRUE(design.photoImage().isNull());
+    EXPECT_FALSE(design.selectSlot("slot2").alert);
+    EXPECT_TRUE(design.photoImage().isNull());
 }
 
 TEST_F(SlotFlowTest, ClickingTheCurrentSlotSavesNothing)
@@ -120,7 +139,9 @@ TEST_F(SlotFlowTest, DeletingNeedsASlotAnotherSlotAndConsent)
     EXPECT_FALSE(check.stop);
     EXPECT_EQ(check.question, Question({"删除「自定义皮肤2」？",
                                         "工程文件与导出目录都会被删除，无法撤销。",
-                                        {"删除", "取消"}}));
+                                        {"删除", "取消"},
+                                        1}))
+        << "Return answers 取消";
 
     const StudioResult result = design.deleteCurrentCustomSkin();
     EXPECT_EQ(result.status, QStringLiteral("已删除「自定义皮肤2」"));
@@ -131,7 +152,7 @@ TEST_F(SlotFlowTest, DeletingNeedsASlotAnotherSlotAndConsent)
     EXPECT_EQ(SkinSlots::customSlotIndices(), QList<int>({5}));
 }
 
-TEST_F(SlotFlowTest, CancellingLeavesNoSlotAndNoDefault)
+TEST_F(SlotFlowTest, CancellingLeavesNoActiveSlotAndNoDefault)
 {
     SkinSlots::setDefaultSkinName(QStringLiteral("自定义皮肤1"));
     StudioDesign design;
@@ -140,13 +161,47 @@ TEST_F(SlotFlowTest, CancellingLeavesNoSlotAndNoDefault)
 
     const StudioResult result = design.cancelCustomSkin();
     EXPECT_EQ(result.status, QStringLiteral("已清除默认皮肤：当前：原版（未换肤）"));
-    EXPECT_EQ(design.currentSlotID(), QStringLiteral("none"));
+    EXPECT_EQ(design.activeCardID(), QStringLiteral("none"));
     EXPECT_EQ(SkinSlots::activeSlotID(), QStringLiteral("none"));
     EXPECT_FALSE(SkinSlots::defaultSkinName());
     EXPECT_EQ(design.statusBar(),
               (StatusBarTexts{"当前：原版（未换肤）", "未设置默认皮肤", false}));
+    EXPECT_EQ(design.deleteCurrentCustomSkinCheck().stop,
+              Alert({"未选中皮肤", "请先在皮肤库里选择一个自定义皮肤。"}));
+    // The design is still slot1's own.
+    EXPECT_EQ(design.currentSlotID(), QStringLiteral("slot1"));
     EXPECT_FALSE(design.saveCurrentSlot(false).alert);
-    EXPECT_FALSE(QFileInfo::exists(SkinSlots::projectPath(1))) << "the design belongs to no slot";
+    EXPECT_TRUE(QFileInfo::exists(SkinSlots::projectPath(1)));
+}
+
+TEST_F(SlotFlowTest, EditsAfterCancellingAreSavedIntoTheSlot)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(StudioDesign &)> leave;
+        QString activeAfter;
+    };
+    const QList<Case> cases = {
+        {"switch", [](StudioDesign &d) { d.selectSlot("slot2"); }, "slot2"},
+        {"own card", [](StudioDesign &d) { d.selectSlot("slot1"); }, "slot1"},
+        {"quit", [](StudioDesign &d) { d.saveCurrentSlot(true); }, "none"},
+        {"new skin", [](StudioDesign &d) { d.addCustomSkin(); }, "slot4"},
+    };
+    for (const Case &c : cases) {
+        TempHome home;
+        StudioDesign design;
+        design.loadInitialSlot();
+        design.cancelCustomSkin();
+        design.addRegion();
+        design.setSkinName("改过");
+        c.leave(design);
+        const ProjectFile saved = ProjectFile::read(SkinSlots::projectPath(1));
+        EXPECT_EQ(saved.regions.size(), 3) << c.name;
+        EXPECT_EQ(saved.skinName, QStringLiteral("改过")) << c.name;
+        EXPECT_EQ(SkinSlots::activeSlotID(), c.activeAfter) << c.name;
+        EXPECT_EQ(design.activeCardID(), c.activeAfter) << c.name;
+    }
 }
 
 TEST_F(SlotFlowTest, DefaultBadgeGoesOnlyToTheSlotOfThatName)

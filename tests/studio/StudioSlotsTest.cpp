@@ -104,3 +104,163 @@ TEST_F(SlotDesignTest, SavingReportsFailuresUnlessSilentAndSkipsNonSlots)
     EXPECT_EQ(result.alert->title, QStringLiteral("槽位保存失败"));
     EXPECT_FALSE(result.alert->message.isEmpty());
 }
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The files a slot's project was moved aside to.
+QStringList keptProjects(int n)
+{
+    return QDir(SkinSlots::projectsDir())
+        .entryList({QStringLiteral("slot%1.unreadable-*.skinproj.bak").arg(n)}, QDir::Files);
+}
+
+QByteArray projectWithRegions(qsizetype count)
+{
+    ProjectFile project;
+    project.skinName = QStringLiteral("很多区域");
+    for (qsizetype i = 0; i < count; ++i) {
+        ProjectRegion region;
+        region.name = QStringLiteral("zone%1").arg(i);
+        region.w = 0.1;
+        region.h = 0.1;
+        region.opacity = 1;
+        project.regions.append(region);
+    }
+    return project.encode();
+}
+
+} // namespace
+
+TEST_F(SlotDesignTest, UnreadableSlotProjectIsKeptAsideOnceAndNeverWrittenOver)
+{
+    QByteArray valid;
+    {
+        StudioDesign design;
+        valid = design.snapshotProject().encode();
+    }
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        // Grown to this size after writing (sparse) when not 0.
+        qint64 size = 0;
+    };
+    const QList<Case> cases = {
+        {"damaged", "{ not json"},
+        {"truncated", valid.left(valid.size() / 2)},
+        {"a member of another type",
+         R"({"skinName": "夜店", "photoPath": "", "backgroundOpacity": "0.35", "regions": []})"},
+        {"too big", "{}", ProjectFile::maxFileBytes + 1},
+    };
+    const QString path = SkinSlots::projectPath(2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : keptProjects(2)) {
+            QFile::remove(SkinSlots::projectsDir() + QLatin1Char('/') + name);
+        }
+        writeTestFile(path, c.bytes);
+        if (c.size > 0) {
+            growTo(path, c.size);
+        }
+        const QByteArray original = fileBytes(path);
+
+        StudioDesign design;
+        design.setCurrentSlotID("slot2");
+        const StudioResult loaded = design.loadCustomSlot(2);
+        EXPECT_EQ(design.regions(), SkinRegion::defaults()) << "the fallback design";
+
+        const QStringList kept = keptProjects(2);
+        ASSERT_EQ(kept.size(), 1);
+        const QString keptPath = SkinSlots::projectsDir() + QLatin1Char('/') + kept.first();
+        EXPECT_TRUE(fileBytes(keptPath) == original);
+        ASSERT_TRUE(loaded.alert);
+        EXPECT_EQ(loaded.alert->title, QStringLiteral("工程文件读不了"));
+        EXPECT_TRUE(loaded.alert->message.contains(keptPath))
+            << loaded.alert->message.toStdString();
+        EXPECT_TRUE(loaded.alert->message.contains(QStringLiteral("自定义皮肤2")));
+
+        // The silent save writes a fresh project and leaves the kept file as it was.
+        EXPECT_FALSE(design.saveCurrentSlot(true).alert);
+        EXPECT_NO_THROW(ProjectFile::read(path));
+        EXPECT_TRUE(fileBytes(keptPath) == original);
+
+        // Told once: the next load reads the fresh project without a word.
+        EXPECT_FALSE(design.loadCustomSlot(2).alert);
+        EXPECT_EQ(keptProjects(2), kept);
+    }
+}
+
+TEST_F(SlotDesignTest, SaveKeepsAProjectAsideThatStoppedReadingAfterItWasLoaded)
+{
+    StudioDesign design;
+    design.saveCurrentSlot(true);
+    design.loadCustomSlot(1);
+    // Another program writes the slot's file in a form this one cannot read.
+    writeTestFile(SkinSlots::projectPath(1), "{\"skinName\": 3}");
+
+    const StudioResult saved = design.saveCurrentSlot(true);
+    ASSERT_EQ(keptProjects(1).size(), 1);
+    EXPECT_EQ(fileBytes(SkinSlots::projectsDir() + QLatin1Char('/') + keptProjects(1).first()),
+              "{\"skinName\": 3}");
+    ASSERT_TRUE(saved.alert);
+    EXPECT_EQ(saved.alert->title, QStringLiteral("工程文件读不了"));
+    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)), design.snapshotProject());
+}
+
+TEST_F(SlotDesignTest, SlotProjectWithTooManyRegionsLoadsTheFirstAndKeepsTheWholeFile)
+{
+    const qsizetype many = ProjectFile::maxRegions + 20;
+    const QByteArray original = projectWithRegions(many);
+    writeTestFile(SkinSlots::projectPath(2), original);
+
+    StudioDesign design;
+    design.setCurrentSlotID("slot2");
+    const StudioResult loaded = design.loadCustomSlot(2);
+    ASSERT_EQ(design.regions().size(), ProjectFile::maxRegions);
+    EXPECT_EQ(design.regions().last().key, QStringLiteral("zone499"));
+    EXPECT_EQ(
+        loaded.status,
+        QStringLiteral("已加载 自定义皮肤2（500 区域）；区域过多，只读取了前 500 个，略去 20 个"));
+
+    const QStringList kept = keptProjects(2);
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptPath = SkinSlots::projectsDir() + QLatin1Char('/') + kept.first();
+    EXPECT_TRUE(fileBytes(keptPath) == original);
+    ASSERT_TRUE(loaded.alert);
+    EXPECT_EQ(loaded.alert->title, QStringLiteral("区域过多"));
+    EXPECT_TRUE(loaded.alert->message.contains(keptPath));
+    EXPECT_TRUE(loaded.alert->message.contains(QStringLiteral("520")));
+
+    design.saveCurrentSlot(true);
+    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(2)).regions.size(), ProjectFile::maxRegions);
+    EXPECT_TRUE(fileBytes(keptPath) == original);
+}
+
+TEST_F(SlotDesignTest, SkinDirectoryWithThousandsOfLinesLoadsTheFirstAndSaysHowManyWereLeftOut)
+{
+    QByteArray lines = "# 分区皮肤\r\n";
+    for (int i = 0; i < 20000; ++i) {
+        lines += "zone" + QByteArray::number(i) + " 0.1 0.1 0.2 0.2 0.6\r\n";
+    }
+    const QString regionsPath = writeTestFile(SkinSlots::customDir(3) + "/regions.txt", lines);
+
+    StudioDesign design;
+    design.setCurrentSlotID("slot3");
+    const StudioResult loaded = design.loadCustomSlot(3);
+    ASSERT_EQ(design.regions().size(), 500);
+    EXPECT_DOUBLE_EQ(design.regions().first().opacity, 0.6);
+    EXPECT_EQ(loaded.status, QStringLiteral("已加载 自定义皮肤3（500 区域）；区域过多，只读取了前 "
+                                            "500 个，略去 19500 个"));
+    EXPECT_FALSE(loaded.alert) << "nothing was moved";
+
+    // Only an export writes regions.txt: the silent save leaves the directory as it was.
+    design.saveCurrentSlot(true);
+    EXPECT_TRUE(fileBytes(regionsPath) == lines);
+    EXPECT_TRUE(keptProjects(3).isEmpty());
+}

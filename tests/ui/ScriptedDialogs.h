@@ -26,6 +26,8 @@ public:
         QString suggestedName;
         QString type;
         QString startDir;
+        // The question's button that Return presses.
+        int defaultButton = 0;
     };
 
     // Answers for openFile, saveFile and chooseFolder, taken in order.
@@ -36,7 +38,8 @@ public:
     QList<Call> calls;
 
     void alert(const QString &title, const QString &message) override;
-    int ask(const QString &title, const QString &text, const QStringList &buttons) override;
+    int ask(const QString &title, const QString &text, const QStringList &buttons,
+            int defaultButton) override;
     std::optional<QString> openFile(const OpenPanel &panel) override;
     std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
                                     const QString &type) override;

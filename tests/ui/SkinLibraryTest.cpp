@@ -4,6 +4,7 @@
 #include "UiFixture.h"
 
 #include "export/SkinDirFormat.h"
+#include "store/ProjectFile.h"
 #include "store/SkinSlots.h"
 #include "ui/DoubleSlider.h"
 #include "ui/RegionTableView.h"
@@ -80,6 +81,7 @@ TEST_F(ControllerTest, NewAndDeletedSlotsRebuildTheCardsAndAskBeforeDeleting)
     EXPECT_EQ(question.title, "删除「自定义皮肤4」？");
     EXPECT_EQ(question.text, "工程文件与导出目录都会被删除，无法撤销。");
     EXPECT_EQ(question.buttons, QStringList({"删除", "取消"}));
+    EXPECT_EQ(question.defaultButton, 1) << "Return answers 取消";
     EXPECT_EQ(controller->skinCards().size(), 4);
 
     dialogs.answers = {0};
@@ -110,6 +112,97 @@ TEST_F(ControllerTest, CancellingTheCustomSkinLeavesNoActiveCardAndRestartsSerat
     EXPECT_EQ(controller->statusText(), "已清除默认皮肤，并以原版方式启动 Serato DJ Pro（未注入）");
     ASSERT_TRUE(tools.waitForOpenDone());
     EXPECT_EQ(tools.calls("open").last(), QStringList({"open", "-a", bundle}));
+}
+
+TEST_F(ControllerTest, EditsAfterCancellingTheCustomSkinAreKeptInTheSlot)
+{
+    start();
+    click(c().cancelCustomBtn);
+    click(c().addRegionBtn);
+    QTest::mouseClick(controller->skinCards().value("slot2"), Qt::LeftButton);
+    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)).regions.size(), 3);
+    EXPECT_TRUE(controller->skinCards().value("slot2")->isActive());
+
+    // Cancelling again and quitting keeps the edit as well.
+    click(c().cancelCustomBtn);
+    click(c().addRegionBtn);
+    controller->saveBeforeQuit();
+    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(2)).regions.size(), 3);
+}
+
+TEST_F(ControllerTest, AValueStillBeingTypedIsSavedWhenTheSlotChangesOrTheProgramQuits)
+{
+    start();
+    // Clicking a card leaves the focus in the field, so its editing has not ended.
+    QLineEdit *scale = c().photoFields.at(0);
+    scale->setFocus();
+    scale->selectAll();
+    QTest::keyClicks(scale, "2.5");
+    QTest::mouseClick(controller->skinCards().value("slot2"), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(ProjectFile::read(SkinSlots::projectPath(1)).libraryImageScale.value_or(0),
+                     2.5);
+
+    QLineEdit *offsetX = c().photoFields.at(1);
+    offsetX->setFocus();
+    offsetX->selectAll();
+    QTest::keyClicks(offsetX, "-0.3");
+    controller->saveBeforeQuit();
+    EXPECT_DOUBLE_EQ(ProjectFile::read(SkinSlots::projectPath(2)).libraryImageOffsetX.value_or(0),
+                     -0.3);
+}
+
+TEST_F(ControllerTest, StartShowsTheSlotsPhoto)
+{
+    const QString photo = picture("slot.png", QSize(120, 80));
+    ProjectFile project;
+    project.skinName = "有照片";
+    project.photoPath = photo;
+    writeTestFile(SkinSlots::projectPath(1), project.encode());
+    start();
+    EXPECT_EQ(controller->design().photoPath(), photo);
+    EXPECT_TRUE(c().photoLabel->text().contains("slot.png"))
+        << c().photoLabel->text().toStdString();
+    controller->saveBeforeQuit();
+    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)).photoPath, photo);
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+}
+
+TEST_F(ControllerTest, ExportIntoAnotherSlotsSkinDirectoryAsksAndDefaultsToCancel)
+{
+    ProjectFile other;
+    other.skinName = "自定义皮肤1";
+    writeTestFile(SkinSlots::projectPath(2), other.encode());
+    start();
+    click(c().saveSkinBtn);
+    const QList<ScriptedDialogs::Call> asked = dialogs.of(ScriptedDialogs::Kind::Ask);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().title, "皮肤目录重名");
+    EXPECT_EQ(asked.first().buttons, QStringList({"仍然导出", "取消"}));
+    EXPECT_EQ(asked.first().defaultButton, 1);
+    EXPECT_FALSE(controller->isExporting());
+
+    dialogs.answers = {0};
+    click(c().saveSkinBtn);
+    EXPECT_TRUE(controller->isExporting());
+    ASSERT_TRUE(waitForExport());
+}
+
+TEST_F(ControllerTest, ExportIntoAFolderThatIsNoSkinShowsTheFailure)
+{
+    const QString dir = m_home.home() + "/Lumeshade/skins/自定义皮肤1";
+    const QString mine = writeTestFile(dir + "/mine.txt", "keep me");
+    start();
+    click(c().saveSkinBtn);
+    ASSERT_TRUE(waitForExport());
+    ASSERT_EQ(dialogs.of(ScriptedDialogs::Kind::Alert).size(), 1);
+    const ScriptedDialogs::Call failure = dialogs.of(ScriptedDialogs::Kind::Alert).first();
+    EXPECT_EQ(failure.title, "导出失败");
+    EXPECT_TRUE(failure.text.startsWith("文件夹「" + dir + "」不是皮肤目录"))
+        << failure.text.toStdString();
+    EXPECT_EQ(controller->statusText(), "导出失败");
+    EXPECT_TRUE(c().exportBtn->isEnabled());
+    EXPECT_FALSE(SkinSlots::defaultSkinName());
+    EXPECT_TRUE(QFileInfo::exists(mine));
 }
 
 TEST_F(ControllerTest, SavingExportsInTheBackgroundWithButtonsHeldAndReportsTheDefaultSkin)

@@ -1,0 +1,66 @@
+// The Qt dialogs themselves, on the offscreen platform: which answer the keyboard gives.
+
+#include "ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Presses key on the modal dialog as soon as it is up, from inside its own event loop, and
+// closes it without an answer when the key did not.
+void pressWhenShown(Qt::Key key)
+{
+    QTimer::singleShot(0, [key] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            pressWhenShown(key);
+            return;
+        }
+        QWidget *target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+        QTest::keyClick(target, key);
+        const QPointer<QDialog> open = dialog;
+        QTimer::singleShot(0, [open] {
+            if (open && open->isVisible()) {
+                open->done(QDialog::Rejected);
+            }
+        });
+    });
+}
+
+} // namespace
+
+TEST(QtDialogsTest, ReturnPressesTheDefaultButtonAndEscapeTheCancelAnswer)
+{
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        int defaultButton;
+        int answer;
+    };
+    const QList<Case> cases = {
+        {"Return on a delete question", Qt::Key_Return, 1, 1},
+        {"Return on a plain question", Qt::Key_Return, 0, 0},
+        {"Escape", Qt::Key_Escape, 0, 1},
+        {"Escape with three buttons", Qt::Key_Escape, 0, 2},
+    };
+    for (const Case &c : cases) {
+        QtDialogs dialogs;
+        QStringList buttons = {QStringLiteral("删除"), QStringLiteral("取消")};
+        if (c.answer == 2) {
+            buttons.insert(1, QStringLiteral("稍后"));
+        }
+        pressWhenShown(c.key);
+        EXPECT_EQ(dialogs.ask(QStringLiteral("删除「自定义皮肤2」？"),
+                              QStringLiteral("工程文件与导出目录都会被删除，无法撤销。"), buttons,
+                              c.defaultButton),
+                  c.answer)
+            << c.name;
+    }
+}
