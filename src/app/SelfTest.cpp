@@ -14,6 +14,7 @@
 #include "model/RegionPalette.h"
 #include "model/SkinFontColor.h"
 #include "model/SkinRegion.h"
+#include "model/TextSafety.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/OperationError.h"
@@ -499,14 +500,20 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
     Settings settings = parseSettings(args, printer);
 
     std::optional<ProjectFile> project;
+    qsizetype omittedRegions = 0;
     if (settings.projectPath) {
         try {
-            project = ProjectFile::read(*settings.projectPath);
+            project = ProjectFile::read(*settings.projectPath, &omittedRegions);
         } catch (const std::exception &error) {
             printer.err(QStringLiteral("读取工程失败: ") + errorText(error));
             return 1;
         }
         printer.out(QStringLiteral("工程: ") + *settings.projectPath);
+        if (omittedRegions > 0) {
+            printer.out(QStringLiteral("  [warn] 工程的区域过多，只读取了前 ") +
+                        QString::number(project->regions.size()) + QStringLiteral(" 个，略去 ") +
+                        QString::number(omittedRegions) + QStringLiteral(" 个"));
+        }
         applyProject(*project, settings);
     }
 
@@ -538,7 +545,8 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
                 QStringLiteral("（固定比例）"));
     printer.out(QStringLiteral("导出根目录: ") + root);
     printer.out(QStringLiteral("区域数: ") + QString::number(regions.size()) +
-                QStringLiteral("  导出名: ") + settings.skinName);
+                QStringLiteral("  导出名: ") +
+                TextSafety::withoutControls(settings.skinName, QLatin1Char('_')));
 
     const QList<IconReplacement> icons = resolveIcons(settings.icons, printer);
 

@@ -1,7 +1,7 @@
 #include "HeifDecoder.h"
 
 #include "ImageLoader.h"
-#include "PictureFile.h"
+#include "platform/FileOps.h"
 
 #include <QFile>
 
@@ -39,7 +39,13 @@ struct OptionsDeleter
     void operator()(heif_decoding_options *options) const { heif_decoding_options_free(options); }
 };
 
+// The longest side libheif may assemble. Its bound is on each side alone, so this is the side
+// of a square picture of maxDecodedBytes; wider pictures are refused even when they are lower.
+constexpr int maxSide = 16384;
+static_assert(qint64(maxSide) * maxSide * 4 <= Exporter::maxDecodedBytes);
+
 // width × height × 4 ≤ maxBytes, without overflow for any sizes.
+
 bool withinBound(qint64 width, qint64 height, qint64 maxBytes)
 {
     return width > 0 && height > 0 && maxBytes >= 4 && width <= maxBytes / 4 / height;
@@ -68,7 +74,7 @@ bool isHeif(const QString &path)
 
 QImage decode(const QString &path, bool applyTransforms, qint64 maxBytes)
 {
-    const std::optional<QByteArray> bytes = PictureFile::read(path, Exporter::maxPictureFileBytes);
+    const std::optional<QByteArray> bytes = FileOps::readAll(path, Exporter::maxPictureFileBytes);
     return bytes ? decode(QByteArrayView(*bytes), applyTransforms, maxBytes) : QImage();
 }
 
@@ -84,6 +90,10 @@ QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes)
     if (!context) {
         return QImage();
     }
+    // libheif's own bound applies to every image it assembles (grids and their tiles too), which
+    // the primary image's declared size does not tell; without it a few hundred bytes can claim
+    // gigabytes.
+    heif_context_set_maximum_image_size_limit(context.get(), Internal::maxSide);
     // The bytes outlive the context, so libheif reads them where they are.
     if (heif_context_read_from_memory_without_copy(context.get(), bytes.data(),
                                                    size_t(bytes.size()), nullptr)

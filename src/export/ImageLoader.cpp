@@ -3,8 +3,8 @@
 #include "HeifDecoder.h"
 
 #include "JpegDecoder.h"
-#include "PictureFile.h"
 #include "PngDecoder.h"
+#include "platform/FileOps.h"
 
 #include <QBuffer>
 #include <QByteArrayView>
@@ -277,7 +277,7 @@ QImage decodePicture(const QByteArray &bytes)
 
 QImage loadCGImage(const QString &path)
 {
-    const std::optional<QByteArray> bytes = PictureFile::read(path, maxPictureFileBytes);
+    const std::optional<QByteArray> bytes = FileOps::readAll(path, maxPictureFileBytes);
     return bytes ? decodePicture(*bytes) : QImage();
 }
 

@@ -10,8 +10,10 @@
 #include "model/SkinFontColor.h"
 #include "platform/AppPaths.h"
 #include "platform/Preferences.h"
+#include "store/ProjectFile.h"
 #include "store/SkinSlots.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFileInfo>
@@ -143,6 +145,10 @@ StudioResult StudioDesign::canvasDidSelect(int index)
 StudioResult StudioDesign::addRegion()
 {
     const int n = int(m_regions.size());
+    // Every region must survive the next save and load of the project.
+    if (n >= ProjectFile::maxRegions) {
+        return StudioResult::withStatus(StudioTexts::regionLimitReached(ProjectFile::maxRegions));
+    }
     QSet<QString> keys;
     for (const SkinRegion &region : std::as_const(m_regions)) {
         keys.insert(region.key);
@@ -404,8 +410,8 @@ StudioResult StudioDesign::applyRegionImages(const QList<RegionImageEntry> &list
 StudioResult StudioDesign::preparePreviewDemo(int regionCount,
                                               const QList<RegionImageEntry> &regionImages)
 {
-    QList<SkinRegion> regions = regionCount == 4 ? SkinRegion::defaults()
-                                                 : SkinRegion::gridLayout(std::max(regionCount, 1));
+    const int count = int(std::clamp<qsizetype>(regionCount, 1, ProjectFile::maxRegions));
+    QList<SkinRegion> regions = count == 4 ? SkinRegion::defaults() : SkinRegion::gridLayout(count);
     applyRegionImages(regionImages, regions);
     m_regions = regions;
     m_selectedIndex = m_regions.isEmpty() ? -1 : 0;

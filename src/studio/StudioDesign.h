@@ -193,8 +193,9 @@ public:
     // Writes the current slot's project file; nothing for a non-slot id. A failure gives the
     // alert "槽位保存失败" unless silent.
     StudioResult saveCurrentSlot(bool silent);
-    // Slot n's project, else its skin directory, else the default design.
-    StudioResult loadCustomSlot(int n);
+    // Slot n's project, else its skin directory, else the default design. The status says what
+    // was loaded, or begins with statusLead; either way it ends with what was left out.
+    StudioResult loadCustomSlot(int n, const std::optional<QString> &statusLead = std::nullopt);
 
     // The slot workflow. After each of these the controller refreshes the slot cards and the
     // status bar (and rebuilds the cards first when slotListChanged is set).

@@ -57,32 +57,33 @@ StudioResult StudioDesign::selectSlot(const QString &id)
     if (id == m_currentSlotID && !m_seratoUntouched) {
         return {};
     }
-    saveCurrentSlot(true);
+    StudioResult result = saveCurrentSlot(true);
     m_currentSlotID = id;
     m_seratoUntouched = false;
     SkinSlots::setActiveSlotID(id);
-    StudioResult result;
+    const QString switched = StudioTexts::slotSwitched(SkinSlots::displayName(id));
     if (const std::optional<int> n = SkinSlots::parse(id)) {
-        result = loadCustomSlot(*n);
+        result.merge(loadCustomSlot(*n, switched));
+    } else {
+        result.status = switched;
     }
-    result.status = StudioTexts::slotSwitched(SkinSlots::displayName(id));
     return result;
 }
 
 StudioResult StudioDesign::addCustomSkin()
 {
-    saveCurrentSlot(true);
+    StudioResult result = saveCurrentSlot(true);
     const std::optional<int> n = SkinSlots::addCustomSlot();
     if (!n) {
-        return StudioResult::withAlert(StudioTexts::slotsFull());
+        result.merge(StudioResult::withAlert(StudioTexts::slotsFull()));
+        return result;
     }
     m_currentSlotID = SkinSlots::slotID(*n);
     m_seratoUntouched = false;
     SkinSlots::setActiveSlotID(m_currentSlotID);
-    StudioResult result = loadCustomSlot(*n);
-    saveCurrentSlot(true);
+    result.merge(loadCustomSlot(*n, StudioTexts::slotCreated(SkinSlots::customName(*n))));
+    result.merge(saveCurrentSlot(true));
     result.slotListChanged = true;
-    result.status = StudioTexts::slotCreated(SkinSlots::customName(*n));
     return result;
 }
 
@@ -115,9 +116,9 @@ StudioResult StudioDesign::deleteCurrentCustomSkin()
     SkinSlots::removeCustomSlot(*n);
     m_currentSlotID = Internal::firstSlotID();
     SkinSlots::setActiveSlotID(m_currentSlotID);
-    StudioResult result = loadCustomSlot(*SkinSlots::parse(m_currentSlotID));
+    StudioResult result =
+        loadCustomSlot(*SkinSlots::parse(m_currentSlotID), StudioTexts::slotDeleted(name));
     result.slotListChanged = true;
-    result.status = StudioTexts::slotDeleted(name);
     return result;
 }
 

@@ -98,7 +98,7 @@ StudioResult StudioDesign::saveCurrentSlot(bool silent)
     return result;
 }
 
-StudioResult StudioDesign::loadCustomSlot(int n)
+StudioResult StudioDesign::loadCustomSlot(int n, const std::optional<QString> &statusLead)
 {
     const QString name = SkinSlots::customName(n);
     const QString path = SkinSlots::projectPath(n);
@@ -138,7 +138,7 @@ StudioResult StudioDesign::loadCustomSlot(int n)
                 m_slotImagePaths.insert(library, *media);
             }
         }
-        result.status = StudioTexts::slotLoaded(name, m_regions.size());
+        result.status = statusLead.value_or(StudioTexts::slotLoaded(name, m_regions.size()));
         if (omitted > 0) {
             *result.status += QStringLiteral("；") +
                               StudioTexts::regionsOmitted(project->regions.size(), omitted);
@@ -147,10 +147,13 @@ StudioResult StudioDesign::loadCustomSlot(int n)
                    loadFromSkinDir(SkinSlots::customDir(n), name)) {
         result = *read;
         // loadFromSkinDir's own status only says what was left out.
-        const QString loaded = StudioTexts::slotLoaded(name, m_regions.size());
+        const QString loaded = statusLead.value_or(StudioTexts::slotLoaded(name, m_regions.size()));
         result.status = read->status ? loaded + QStringLiteral("；") + *read->status : loaded;
     } else {
         result = resetEditorToDefaults(name);
+        if (statusLead) {
+            result.status = statusLead;
+        }
     }
     if (kept) {
         result.alert = kept;

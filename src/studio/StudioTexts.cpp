@@ -12,6 +12,12 @@ QString regionAdded(const QString &key)
     return QStringLiteral("已添加区域 ") + key + QStringLiteral("（拖动画布上的色块或改右侧参数）");
 }
 
+QString regionLimitReached(qsizetype limit)
+{
+    return QStringLiteral("区域已达上限 ") + QString::number(limit) +
+           QStringLiteral(" 个，无法再添加");
+}
+
 QString nothingToDelete()
 {
     return QStringLiteral("还没有可删除的区域");

@@ -11,6 +11,7 @@ namespace StudioTexts {
 
 // Regions
 QString regionAdded(const QString &key);
+QString regionLimitReached(qsizetype limit);
 QString nothingToDelete();
 QString deleteLocked();
 QString regionDeleted(const QString &key, bool noneLeft);

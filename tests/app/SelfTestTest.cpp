@@ -2,6 +2,7 @@
 #include "TempHome.h"
 
 #include "app/SelfTest.h"
+#include "store/ProjectFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -166,6 +167,31 @@ TEST_F(SelfTestRun, ProjectSuppliesWhatTheCommandLineLeavesOpen)
         overridden.outLines().contains(QStringLiteral("照片变换: scale=1.00 offx=0.00 offy=0.25")));
     EXPECT_TRUE(overridden.outLines().contains(QStringLiteral("区域数: 2  导出名: Mine")));
     EXPECT_TRUE(QFileInfo::exists(out() + "/Mine/regions.txt"));
+}
+
+TEST_F(SelfTestRun, ReportLinesStayWholeAndSayWhatTheProjectLeftOut)
+{
+    ProjectFile document;
+    document.skinName = QStringLiteral("Line\nBreak");
+    document.photoPath = photo();
+    document.backgroundOpacity = 0.35;
+    for (int i = 0; i < 503; ++i) {
+        ProjectRegion region;
+        region.name = QStringLiteral("z%1").arg(i);
+        region.w = region.h = 0.1;
+        region.opacity = 0.5;
+        document.regions.append(region);
+    }
+    const QString project =
+        writeTestFile(m_home.path(QStringLiteral("in/many.skinproj")), document.encode());
+
+    const Outcome result = selfTest({"--project", project, "--out", out()});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    const QStringList lines = result.outLines();
+    EXPECT_TRUE(
+        lines.contains(QStringLiteral("  [warn] 工程的区域过多，只读取了前 500 个，略去 3 个")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("区域数: 500  导出名: Line_Break")));
+    EXPECT_TRUE(QFileInfo::exists(out() + "/Line_Break/regions.txt"));
 }
 
 TEST_F(SelfTestRun, RegionPicturesAndTransformsGoToTheFirstMatchingRegion)

@@ -1,6 +1,5 @@
 #include "export/ImageLoader.h"
 #include "export/HeifDecoder.h"
-#include "export/PictureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -661,35 +660,12 @@ QByteArray lyingChunk(const QByteArray &type, quint32 claimed, const QByteArray 
 
 } // namespace
 
-TEST_F(ImageLoaderTest, PictureFilesAreReadWholeOrNotAtAll)
+TEST_F(ImageLoaderTest, AFifoIsNoPicture)
 {
-    const QByteArray content = encoded(uprightPicture(), "png");
-    const QString path = writeBytes("read.png", content);
-    ASSERT_EQ(PictureFile::read(path, 1 << 20), std::optional<QByteArray>(content));
-    EXPECT_FALSE(PictureFile::read(path, content.size() - 1)) << "larger than the bound";
-    EXPECT_FALSE(PictureFile::read(m_dir.filePath("missing.png"), 1 << 20));
-    EXPECT_FALSE(PictureFile::read(m_dir.path(), 1 << 20)) << "a folder";
-
-    // A FIFO is refused without waiting for a writer.
+    // Refused without waiting for a writer.
     const QString fifo = m_dir.filePath("fifo.jpg");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    EXPECT_FALSE(PictureFile::read(fifo, 1 << 20));
     EXPECT_TRUE(Exporter::loadCGImage(fifo).isNull());
-
-    // The file changes between taking its size and reading it: a synced folder replacing it.
-    const struct
-    {
-        const char *what;
-        qint64 sizeWhenRead;
-    } changes[] = {{"shrunk", content.size() / 2}, {"emptied", 0}, {"grew", content.size() + 10}};
-    for (const auto &change : changes) {
-        const QString changing = writeBytes("changing.png", content);
-        const int fd = ::open(QFile::encodeName(changing).constData(), O_RDWR);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t(change.sizeWhenRead)), 0);
-        EXPECT_FALSE(PictureFile::readOpen(fd, content.size(), 1 << 20)) << change.what;
-        ::close(fd);
-    }
 }
 
 TEST_F(ImageLoaderTest, AJpegCutShortIsUnreadableByEveryDecodePath)
@@ -726,6 +702,29 @@ TEST_F(ImageLoaderTest, AJpegCutShortIsUnreadableByEveryDecodePath)
             EXPECT_TRUE(Exporter::loadCGImage(writeBytes("cut.jpg", cut)).isNull())
                 << kind.path << ", kept " << kept;
         }
+    }
+}
+
+TEST_F(ImageLoaderTest, AHeifGridClaimingGigabytesIsRefusedWithoutThem)
+{
+    // An 8 × 8 picture in a 517-byte file whose grid of tiles makes the decoder assemble a
+    // picture of gigabytes; the declared size alone does not show it.
+    const QByteArray heic = QByteArray::fromBase64(
+        "AAAAHGZ0eXBoZWljAAAAAG1pZjFoZWljbWlhZgAAAaptZXRhAAAAAAAAACFoZGxyAAAAAAAAAABwaWN0AAAAAAAA"
+        "AAAAAAAAAAAAAA5waXRtAAAAAAACAAAAEGlkYXQAAAC/AAgACAAAADhpbG9jAQAAAERAAAIAAQAAAAAAAAHOAAEA"
+        "AAAAAAAANwACAAEAAAAAAAcAAQAAAAAAAAAIAAAAOGlpbmYAAAAAAAIAAAAVaW5mZQIAAAEAAQAAaHZjMQAAAAAV"
+        "aW5mZQIAAAAAAgAAZ3JpZAAAAADVaXBycAAAALNpcGNvAAAAc2h2Y0MBA3AAAAAAAAAAAAAe8AD8/fj4AAAPAyAA"
+        "AQAYQAEMAf//A3AAAAMAkAAAAwAAAwAeugJAIQABACdCAQEDcAAAAwCQAAADAAADAB6gIIEFluqumubAgAAAAwCA"
+        "AAADAIQiAAEABkQBwXPBiQAAABRpc3BlAAAAAAAAAEAAAABAAAAAFGlzcGUAAAAAAAAACAAAAAgAAAAQcGl4aQAA"
+        "AAADCAgIAAAAGmlwbWEAAAAAAAAAAgABAoECAAICA4QAAAAaaXJlZgAAAAAAAAAOZGltZwACAAEAAQAAAD9tZGF0"
+        "AAAAMygBr1IWyiTylCcyo9qvjRrOs/aYE9jGqU19dUSlIO2POPrDdJMbI4xolTUTYYiJklB1QA==");
+    ASSERT_TRUE(HeifDecoder::isHeif(QByteArrayView(heic)));
+    const bool measured = peakMemorySinceReset(true) != 0;
+    EXPECT_TRUE(
+        HeifDecoder::decode(QByteArrayView(heic), true, Exporter::maxDecodedBytes).isNull());
+    EXPECT_TRUE(Exporter::decodePicture(heic).isNull());
+    if (measured) {
+        EXPECT_LT(peakMemorySinceReset(false), qint64(256) << 20);
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <QDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -41,4 +43,29 @@ TEST_F(FileOpsTest, ReadAllRefusesWhatIsNotARegularFile)
     const QString big = writeTestFile(m_home.path(QStringLiteral("big")), QByteArray(100, 'x'));
     EXPECT_FALSE(FileOps::readAll(big, 99));
     EXPECT_EQ(FileOps::readAll(big, 100)->size(), 100);
+}
+
+TEST_F(FileOpsTest, ReadAllReadsAFileWholeOrNotAtAll)
+{
+    const QByteArray content(1000, 'p');
+    const QString path = m_home.path(QStringLiteral("read.bin"));
+    ASSERT_TRUE(FileOps::writeAtomically(path, content).isEmpty());
+    EXPECT_EQ(FileOps::readAll(path, 1 << 20), std::optional<QByteArray>(content));
+    EXPECT_FALSE(FileOps::readAll(path, content.size() - 1)) << "larger than the bound";
+    EXPECT_FALSE(FileOps::readAll(m_home.path(QStringLiteral("missing.bin")), 1 << 20));
+
+    // The file changes between taking its size and reading it: a synced folder replacing it.
+    const struct
+    {
+        const char *what;
+        qint64 sizeWhenRead;
+    } changes[] = {{"shrunk", content.size() / 2}, {"emptied", 0}, {"grew", content.size() + 10}};
+    for (const auto &change : changes) {
+        ASSERT_TRUE(FileOps::writeAtomically(path, content).isEmpty());
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(change.sizeWhenRead)), 0);
+        EXPECT_FALSE(FileOps::readOpen(fd, content.size(), 1 << 20)) << change.what;
+        ::close(fd);
+    }
 }

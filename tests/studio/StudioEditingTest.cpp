@@ -80,6 +80,25 @@ TEST_F(EditingTest, AddRegionColoursWrapAroundThePalette)
     EXPECT_EQ(design.regions().last().color, paletteColor(1));
 }
 
+TEST_F(EditingTest, AddRegionStopsAtWhatAProjectKeeps)
+{
+    // A region past the bound would be dropped by the next load of the slot's project.
+    StudioDesign design;
+    design.preparePreviewDemo(int(ProjectFile::maxRegions) - 1, {});
+    design.addRegion();
+    ASSERT_EQ(design.regions().size(), ProjectFile::maxRegions);
+
+    const StudioResult refused = design.addRegion();
+    EXPECT_EQ(design.regions().size(), ProjectFile::maxRegions);
+    EXPECT_EQ(refused.status, QStringLiteral("区域已达上限 500 个，无法再添加"));
+    const ProjectFile saved = design.snapshotProject();
+    EXPECT_EQ(ProjectFile::decode(saved.encode()).regions.size(), ProjectFile::maxRegions);
+
+    // A demo of any size stays within the bound too, instead of exhausting memory.
+    design.preparePreviewDemo(2000000000, {});
+    EXPECT_EQ(design.regions().size(), ProjectFile::maxRegions);
+}
+
 TEST_F(EditingTest, DeleteRegionMovesTheSelectionAndSaysWhatIsLeft)
 {
     StudioDesign design;

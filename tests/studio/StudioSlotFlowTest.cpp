@@ -85,6 +85,23 @@ TEST_F(SlotFlowTest, AMissingSlotPhotoStaysQuietAtStartAndOnSwitching)
     EXPECT_TRUE(design.photoImage().isNull());
 }
 
+TEST_F(SlotFlowTest, SwitchingSaysWhatTheLoadLeftOut)
+{
+    QByteArray lines = "# 分区皮肤\n";
+    for (int i = 0; i < 600; ++i) {
+        lines += "zone" + QByteArray::number(i) + " 0.1 0.1 0.2 0.2 0.6\n";
+    }
+    writeTestFile(SkinSlots::customDir(3) + "/regions.txt", lines);
+    SkinSlots::setCustomSlotIndices({1, 3});
+
+    StudioDesign design;
+    design.loadInitialSlot();
+    const StudioResult switched = design.selectSlot("slot3");
+    EXPECT_EQ(switched.status,
+              QStringLiteral("已切换到「自定义皮肤3」：当前槽位已自动保存，目标槽位"
+                             "已加载；区域过多，只读取了前 500 个，略去 100 个"));
+}
+
 TEST_F(SlotFlowTest, ClickingTheCurrentSlotSavesNothing)
 {
     StudioDesign design;
