@@ -21,13 +21,17 @@ run_one() {
     target=$1
     work="$build/fuzz-work/$target"
     mkdir -p "$work/corpus"
+    # A picture may claim up to the loader's own bound of 1 GB decoded, which AddressSanitizer
+    # roughly doubles and decodes in tens of seconds; only more than that is a finding.
+    rss_limit=2048
+    timeout=10
     case $target in
-        fuzz_image_*) max_len=65536 ;;
+        fuzz_image_*) max_len=65536 rss_limit=3072 timeout=60 ;;
         fuzz_project_file | fuzz_info_plist | fuzz_skin_dir) max_len=16384 ;;
         *) max_len=4096 ;;
     esac
     (cd "$work" && "$build/fuzz/$target" "$work/corpus" "$here/corpus/$target" \
-        -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
+        -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb="$rss_limit" -timeout="$timeout" \
         -print_final_stats=1 -artifact_prefix="$work/" >"$work/log.txt" 2>&1) || true
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | grep -o '[0-9]*$' || true)
     found=$(ls "$work" | grep -E '^(crash|leak|timeout|oom)-' || true)
