@@ -2,6 +2,7 @@
 
 #include "model/RegionPalette.h"
 #include "platform/FileOps.h"
+#include "store/JsonErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -266,7 +267,7 @@ ProjectFile ProjectFile::decode(const QByteArray &json, qsizetype *omittedRegion
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         fail(QStringLiteral("工程文件不是有效的 JSON：%1（第 %2 字节）")
-                 .arg(parseError.errorString())
+                 .arg(JsonErrorText::phrase(parseError.error))
                  .arg(parseError.offset));
     }
     if (!document.isObject()) {

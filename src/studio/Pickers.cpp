@@ -18,6 +18,49 @@ QStringList stillTypes()
 
 const QString use = QStringLiteral("使用");
 
+// The Chinese name of the kind of file a type holds.
+QString kindName(const QString &type)
+{
+    const QString lower = type.toLower();
+    if (lower == QLatin1String("skinproj") || lower == QLatin1String("json")) {
+        return QStringLiteral("皮肤工程");
+    }
+    if (lower == QLatin1String("gif")) {
+        return QStringLiteral("GIF 动图");
+    }
+    if (lower == QLatin1String("mp4") || lower == QLatin1String("m4v") ||
+        lower == QLatin1String("mov")) {
+        return QStringLiteral("视频");
+    }
+    return QStringLiteral("图片");
+}
+
+QString patterns(const QStringList &types)
+{
+    QStringList list;
+    for (const QString &type : types) {
+        list << QStringLiteral("*.") + type.toLower() << QStringLiteral("*.") + type.toUpper();
+    }
+    return list.join(QLatin1Char(' '));
+}
+
+QString row(const QString &name, const QStringList &types)
+{
+    return QStringLiteral("%1 (%2)").arg(name, patterns(types));
+}
+
+// "图片", "图片或视频", "图片、GIF 动图或视频".
+QString joinedNames(const QStringList &names)
+{
+    if (names.size() < 2) {
+        return names.join(QString());
+    }
+    // A Latin word after a Chinese one stands off by a space.
+    const bool latin = names.last().front().isLetter() && names.last().front().unicode() < 0x80;
+    return names.mid(0, names.size() - 1).join(QStringLiteral("、")) +
+           (latin ? QStringLiteral("或 ") : QStringLiteral("或")) + names.last();
+}
+
 } // namespace Internal
 
 namespace Pickers {
@@ -70,6 +113,31 @@ QString projectExtension()
 QString exportDirTitle()
 {
     return QStringLiteral("选择导出目录");
+}
+
+QStringList nameFilters(const QStringList &types)
+{
+    // Kinds in the order their first type comes.
+    QStringList names;
+    QList<QStringList> kinds;
+    for (const QString &type : types) {
+        const QString name = Internal::kindName(type);
+        qsizetype index = names.indexOf(name);
+        if (index < 0) {
+            index = names.size();
+            names.append(name);
+            kinds.append(QStringList());
+        }
+        kinds[index].append(type);
+    }
+    QStringList rows;
+    if (names.size() > 1) {
+        rows.append(Internal::row(Internal::joinedNames(names), types));
+    }
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        rows.append(Internal::row(names.at(i), kinds.at(i)));
+    }
+    return rows;
 }
 
 } // namespace Pickers

@@ -36,4 +36,10 @@ QString projectExtension();
 // The folder panel of chooseExportDir.
 QString exportDirTitle();
 
+// The type rows of a panel accepting types: one row per kind of file, named in Chinese and
+// listing its patterns in both cases, e.g. "皮肤工程 (*.skinproj *.SKINPROJ)". Several kinds
+// are led by a row holding them all, so every accepted file shows at first. Kinds: project
+// files, GIF animations, movies; any other type is a picture. Nothing for no types.
+QStringList nameFilters(const QStringList &types);
+
 } // namespace Pickers

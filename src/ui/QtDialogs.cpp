@@ -1,24 +1,10 @@
 #include "ui/QtDialogs.h"
 
+#include "studio/Pickers.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
-
-namespace Internal {
-
-QString nameFilter(const QStringList &types)
-{
-    if (types.isEmpty()) {
-        return QString();
-    }
-    QStringList patterns;
-    for (const QString &type : types) {
-        patterns << QStringLiteral("*.") + type << QStringLiteral("*.") + type.toUpper();
-    }
-    return QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
-}
-
-} // namespace Internal
 
 QWidget *QtDialogs::anchor() const
 {
@@ -68,9 +54,8 @@ std::optional<QString> QtDialogs::openFile(const OpenPanel &panel)
     if (!panel.prompt.isEmpty()) {
         dialog.setLabelText(QFileDialog::Accept, panel.prompt);
     }
-    const QString filter = Internal::nameFilter(panel.types);
-    if (!filter.isEmpty()) {
-        dialog.setNameFilter(filter);
+    if (!panel.types.isEmpty()) {
+        dialog.setNameFilters(Pickers::nameFilters(panel.types));
     }
     dialog.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -87,7 +72,7 @@ std::optional<QString> QtDialogs::saveFile(const QString &title, const QString &
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.selectFile(suggestedName);
     if (!type.isEmpty()) {
-        dialog.setNameFilter(Internal::nameFilter({type}));
+        dialog.setNameFilters(Pickers::nameFilters({type}));
         dialog.setDefaultSuffix(type);
     }
     dialog.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);

@@ -1,5 +1,7 @@
 #include "store/ProjectFile.h"
 
+#include "store/JsonErrorText.h"
+
 #include "TempHome.h"
 
 #include <QFile>
@@ -209,18 +211,23 @@ TEST(ProjectFileTest, DecodeRefusesBrokenDocumentsNamingTheFault)
     }
 }
 
-TEST(ProjectFileTest, MalformedJsonMessageGivesTheParserErrorAndOffset)
+TEST(ProjectFileTest, MalformedJsonMessageNamesTheFaultInChineseWithItsOffset)
 {
-    const QByteArray json = "{\"skinName\": \"s\",, }";
+    // A project cut off inside its region list.
+    const QByteArray json = "{\"skinName\": \"s\", \"regions\": [{\"name\": \"a\"";
     QJsonParseError expected;
     QJsonDocument::fromJson(json, &expected);
+    ASSERT_NE(expected.error, QJsonParseError::NoError);
     try {
         ProjectFile::decode(json);
         FAIL();
     } catch (const OperationError &e) {
-        EXPECT_TRUE(e.message().contains(expected.errorString())) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QString::number(expected.offset)))
-            << e.message().toStdString();
+        const QString message = e.message();
+        EXPECT_TRUE(message.contains(JsonErrorText::phrase(expected.error)))
+            << message.toStdString();
+        EXPECT_FALSE(message.contains(expected.errorString())) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("第 %1 字节").arg(expected.offset)))
+            << message.toStdString();
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -63,4 +66,33 @@ TEST(QtDialogsTest, ReturnPressesTheDefaultButtonAndEscapeTheCancelAnswer)
                   c.answer)
             << c.name;
     }
+}
+
+TEST(QtDialogsTest, FilePanelsShowTheNamedTypeRows)
+{
+    QtDialogs dialogs;
+    QStringList shown;
+    // Reads the type rows of the file panel once it is up, and cancels it.
+    const std::function<void()> readRowsWhenShown = [&shown, &readRowsWhenShown] {
+        QTimer::singleShot(0, [&shown, &readRowsWhenShown] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                readRowsWhenShown();
+                return;
+            }
+            shown = dialog->nameFilters();
+            dialog->reject();
+        });
+    };
+
+    const OpenPanel panel = Pickers::slotImage();
+    readRowsWhenShown();
+    EXPECT_FALSE(dialogs.openFile(panel));
+    EXPECT_EQ(shown, Pickers::nameFilters(panel.types));
+
+    shown.clear();
+    readRowsWhenShown();
+    EXPECT_FALSE(dialogs.saveFile(Pickers::saveProjectTitle(), QStringLiteral("a.skinproj"),
+                                  Pickers::projectExtension()));
+    EXPECT_EQ(shown, QStringList{QStringLiteral("皮肤工程 (*.skinproj *.SKINPROJ)")});
 }
