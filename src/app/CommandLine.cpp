@@ -70,6 +70,9 @@ LaunchParameters withAbsolutePaths(LaunchParameters parameters, const QString &b
     for (RegionImageArg &image : parameters.regionImages) {
         image.path = absolutePath(image.path, baseDir);
     }
+    if (parameters.openPath) {
+        parameters.openPath = absolutePath(*parameters.openPath, baseDir);
+    }
     return parameters;
 }
 
@@ -90,6 +93,7 @@ LaunchParameters parseLaunchArguments(const QStringList &args)
             QStringLiteral("--offx"),      QStringLiteral("--offy"),
             QStringLiteral("--regions"),   QStringLiteral("--region-image"),
             QStringLiteral("--region-tf"), QStringLiteral("--slot"),
+            QStringLiteral("--open"),
         };
         if (!valued.contains(option) || i + 1 >= count) {
             continue;
@@ -119,6 +123,8 @@ LaunchParameters parseLaunchArguments(const QStringList &args)
             }
         } else if (option == QLatin1String("--slot")) {
             parameters.slot = value;
+        } else if (option == QLatin1String("--open")) {
+            parameters.openPath = value;
         }
     }
     return parameters;

@@ -47,6 +47,9 @@ struct LaunchParameters
     QList<RegionTransformArg> regionTransforms;
     // --slot, taken as given.
     std::optional<QString> slot;
+    // --open: a file handed over by a file manager, opened as the platform's opened documents
+    // are (a project file opens, a picture becomes the photo).
+    std::optional<QString> openPath;
 
     bool operator==(const LaunchParameters &) const = default;
 };
@@ -77,8 +80,8 @@ QString trimmedBlanks(QStringView text);
 // as it is.
 QString absolutePath(const QString &path, const QString &baseDir);
 
-// The parameters with the photo and the region pictures as absolute paths against baseDir (the
-// working directory the command line was typed in).
+// The parameters with the photo, the region pictures and the opened file as absolute paths against
+// baseDir (the working directory the command line was typed in).
 LaunchParameters withAbsolutePaths(LaunchParameters parameters, const QString &baseDir);
 
 } // namespace CommandLine

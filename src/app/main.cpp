@@ -2,6 +2,7 @@
 #include "app/SelfTest.h"
 #include "model/RegionPalette.h"
 #include "platform/InstanceLock.h"
+#include "platform/QtTranslations.h"
 #include "platform/TerminationSignals.h"
 #include "ui/AppDelegate.h"
 #include "ui/QtDialogs.h"
@@ -85,6 +86,8 @@ int main(int argc, char **argv)
         CommandLine::withAbsolutePaths(parseLaunchArguments(arguments), QDir::currentPath());
 
     QApplication app(argc, argv);
+    // Qt's own dialogs and buttons speak Chinese as the rest of the program does.
+    QtTranslations::installChinese();
     QCoreApplication::setApplicationName(QStringLiteral("Vellacor"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELLACOR_VERSION));
     AppDelegate::applyApplicationLook(app);
@@ -103,6 +106,10 @@ int main(int argc, char **argv)
 
     AppDelegate delegate(dialogs);
     delegate.setStartupParameters(Internal::startupParameters(parameters));
+    // A file handed over by a file manager waits with the files the platform hands over.
+    if (parameters.openPath) {
+        delegate.openFiles({*parameters.openPath});
+    }
     delegate.installMainMenu();
     QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

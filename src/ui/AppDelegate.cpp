@@ -102,15 +102,10 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // 4. The photo.
     const std::optional<QString> &photo = m_parameters.initialPhotoPath;
-    if (photo && QFileInfo(*photo).isFile()) {
-        // The start-up photo wins; a file handed over meanwhile is not loaded.
-        m_pendingPhoto.reset();
+    const bool startupPhoto = photo && QFileInfo(*photo).isFile();
+    if (startupPhoto) {
         m_controller->setPhotoTransform(m_parameters.initialTransform.value_or(PhotoTransform()));
         m_controller->loadPhoto(*photo);
-    } else if (m_pendingPhoto) {
-        const QString pending = *m_pendingPhoto;
-        m_pendingPhoto.reset();
-        m_controller->loadPhoto(pending);
     }
 
     // 5. The preview demo, or region pictures for the regions the slot has.
@@ -123,20 +118,35 @@ void AppDelegate::applicationDidFinishLaunching()
 
     // 6. The region transforms.
     m_controller->applyRegionTransforms(m_parameters.regionTransforms);
+
+    // 7. The files handed over before the window was up.
+    for (const HandedOverFiles::File &file : m_handedOver.takeForStartup(startupPhoto)) {
+        openHandedOver(file);
+    }
 }
 
 void AppDelegate::openFiles(const QStringList &paths)
 {
-    for (const QString &path : paths) {
-        if (path.isEmpty() || path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir()) {
-            continue;
-        }
-        if (m_controller) {
-            m_controller->loadPhoto(path);
-        } else {
-            m_pendingPhoto = path;
-        }
+    const std::optional<HandedOverFiles::File> file = HandedOverFiles::firstFile(paths);
+    if (!file) {
         return;
+    }
+    if (m_controller) {
+        openHandedOver(*file);
+    } else {
+        m_handedOver.hold(*file);
+    }
+}
+
+void AppDelegate::openHandedOver(const HandedOverFiles::File &file)
+{
+    switch (file.kind) {
+    case HandedOverFiles::Kind::Project:
+        m_controller->openProjectFile(file.path);
+        break;
+    case HandedOverFiles::Kind::Picture:
+        m_controller->loadPhoto(file.path);
+        break;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "launch/LaunchEnvironment.h"
 #include "model/PhotoTransform.h"
+#include "studio/HandedOverFiles.h"
 #include "studio/RegionEdits.h"
 #include "ui/MainMenu.h"
 
@@ -56,17 +57,18 @@ public:
     void installMainMenu();
     const MainMenuActions &menuActions() const { return m_actions; }
 
-    // The start-up: the controller and its window, then the launch slot, the photo (a start-up
-    // photo that exists wins over a file handed over by the platform), the preview demo or the
-    // region pictures, and the region transforms.
+    // The start-up: the controller and its window, then the launch slot, the photo, the preview
+    // demo or the region pictures and the region transforms, and last the files handed over
+    // meanwhile (a start-up photo that exists wins over a handed-over picture).
     void applicationDidFinishLaunching();
     // Closing the main window quits the program.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
 
-    // Files handed to the program: the first that is not a folder becomes the photo, at once when
-    // the controller exists, else at start-up.
+    // Files handed to the program (the platform's opened documents, --open): the first existing
+    // file opens as a project or becomes the photo (HandedOverFiles), at once when the controller
+    // exists, else at the end of start-up.
     void openFiles(const QStringList &paths);
-    std::optional<QString> pendingPhoto() const { return m_pendingPhoto; }
+    const QList<HandedOverFiles::File> &waitingFiles() const { return m_handedOver.waiting(); }
 
     // Null until applicationDidFinishLaunching.
     StudioController *controller() const { return m_controller.get(); }
@@ -92,11 +94,12 @@ protected:
 
 private:
     void exportRunningChanged(bool running);
+    void openHandedOver(const HandedOverFiles::File &file);
 
     Dialogs &m_dialogs;
     LaunchEnvironment m_environment;
     StartupParameters m_parameters;
-    std::optional<QString> m_pendingPhoto;
+    HandedOverFiles m_handedOver;
     std::unique_ptr<QMenuBar> m_menuBar;
     MainMenuActions m_actions;
     std::unique_ptr<StudioController> m_controller;

@@ -91,6 +91,8 @@ public:
 
     // ---- Called by the application delegate ----
     void loadPhoto(const QString &path);
+    // A project file handed over from outside, opened as openProject opens the chosen file.
+    void openProjectFile(const QString &path);
     // Start-up's --scale/--offx/--offy (clamped).
     void setPhotoTransform(const PhotoTransform &transform);
     void applyRegionTransforms(const QList<RegionTransformEntry> &list);

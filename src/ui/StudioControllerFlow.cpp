@@ -341,8 +341,13 @@ void StudioController::openProject()
 {
     const OpenPanel panel = Pickers::openProject();
     if (const std::optional<QString> path = m_dialogs.openFile(panel)) {
-        show(m_design.openProject(*path));
+        openProjectFile(*path);
     }
+}
+
+void StudioController::openProjectFile(const QString &path)
+{
+    show(m_design.openProject(path));
 }
 
 // ---- Quitting ----

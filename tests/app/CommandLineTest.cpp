@@ -16,14 +16,16 @@ struct LaunchCase
 
 std::string describe(const LaunchParameters &p)
 {
-    QString text = QStringLiteral("photo=%1 scale=%2 offx=%3 offy=%4 demo=%5 regions=%6 slot=%7")
-                       .arg(p.photoPath.value_or(QStringLiteral("<none>")))
-                       .arg(p.transform.scale)
-                       .arg(p.transform.offsetX)
-                       .arg(p.transform.offsetY)
-                       .arg(p.previewDemo)
-                       .arg(p.demoRegions)
-                       .arg(p.slot.value_or(QStringLiteral("<none>")));
+    QString text =
+        QStringLiteral("photo=%1 scale=%2 offx=%3 offy=%4 demo=%5 regions=%6 slot=%7 open=%8")
+            .arg(p.photoPath.value_or(QStringLiteral("<none>")))
+            .arg(p.transform.scale)
+            .arg(p.transform.offsetX)
+            .arg(p.transform.offsetY)
+            .arg(p.previewDemo)
+            .arg(p.demoRegions)
+            .arg(p.slot.value_or(QStringLiteral("<none>")))
+            .arg(p.openPath.value_or(QStringLiteral("<none>")));
     for (const RegionImageArg &image : p.regionImages) {
         text += QStringLiteral(" image[%1|%2]").arg(image.key, image.path);
     }
@@ -115,6 +117,18 @@ TEST(LaunchArguments, OptionsFillTheParametersAsTyped)
          {QStringLiteral("--photo"), QStringLiteral("a.png"), QStringLiteral("--photo"),
           QStringLiteral("b.png")},
          [](LaunchParameters &p) { p.photoPath = QStringLiteral("b.png"); }},
+        {"open as the last argument", {QStringLiteral("--open")}, [](LaunchParameters &) {}},
+        {"open takes the next argument, a later one overwrites it",
+         {QStringLiteral("--open"), QStringLiteral("a.skinproj"), QStringLiteral("--open"),
+          QStringLiteral("--photo")},
+         [](LaunchParameters &p) { p.openPath = QStringLiteral("--photo"); }},
+        {"open beside photo",
+         {QStringLiteral("--open"), QStringLiteral("b.png"), QStringLiteral("--photo"),
+          QStringLiteral("c.png"), QStringLiteral("--OPEN"), QStringLiteral("d.png")},
+         [](LaunchParameters &p) {
+             p.openPath = QStringLiteral("b.png");
+             p.photoPath = QStringLiteral("c.png");
+         }},
         {"preview demo and slot",
          {QStringLiteral("--preview-demo"), QStringLiteral("--slot"), QStringLiteral("slot3")},
          [](LaunchParameters &p) {
@@ -132,7 +146,7 @@ TEST(LaunchArguments, OptionsFillTheParametersAsTyped)
     }
 }
 
-TEST(LaunchArguments, PicturePathsAreMadeAbsoluteAgainstTheWorkingDirectory)
+TEST(LaunchArguments, PicturePathsAndTheOpenedFileAreMadeAbsoluteAgainstTheWorkingDirectory)
 {
     const QString base = QStringLiteral("/work/dir");
     const struct
@@ -152,9 +166,11 @@ TEST(LaunchArguments, PicturePathsAreMadeAbsoluteAgainstTheWorkingDirectory)
         const LaunchParameters parsed = CommandLine::withAbsolutePaths(
             parseLaunchArguments({QStringLiteral("prog"), QStringLiteral("--photo"), c.path,
                                   QStringLiteral("--region-image"),
-                                  QStringLiteral("topbar=") + c.path}),
+                                  QStringLiteral("topbar=") + c.path, QStringLiteral("--open"),
+                                  c.path}),
             base);
         EXPECT_EQ(parsed.photoPath, c.absolute) << c.path.toStdString();
+        EXPECT_EQ(parsed.openPath, c.absolute) << c.path.toStdString();
         ASSERT_EQ(parsed.regionImages.size(), 1);
         EXPECT_EQ(parsed.regionImages.first().path, c.absolute) << c.path.toStdString();
     }

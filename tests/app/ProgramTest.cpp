@@ -377,6 +377,20 @@ TEST_F(WindowedProgram, RelativePicturePathsAreStoredAbsolute)
         << pictures.join(' ').toStdString();
 }
 
+TEST_F(WindowedProgram, AFileManagersProjectOpensIntoTheSlot)
+{
+    writeTestFile(
+        m_cwd.path() + QStringLiteral("/in/handed.SKINPROJ"),
+        QStringLiteral(
+            R"({"skinName": "交接工程", "photoPath": "", "backgroundOpacity": 0.5, "regions": []})")
+            .toUtf8());
+    const std::unique_ptr<QProcess> program =
+        start({QStringLiteral("--open"), QStringLiteral("in/handed.SKINPROJ")});
+    ASSERT_TRUE(waitForLock(*program)) << program->readAllStandardError().toStdString();
+    ASSERT_EQ(endWith(*program, SIGTERM), 0);
+    EXPECT_EQ(savedSlot().value(QStringLiteral("skinName")).toString(), QStringLiteral("交接工程"));
+}
+
 TEST_F(WindowedProgram, ASecondInstanceSaysSoAndEndsWhileTheFirstKeepsTheSlots)
 {
     const std::unique_ptr<QProcess> first = start();

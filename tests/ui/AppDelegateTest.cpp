@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TempHome.h"
 
+#include "store/ProjectFile.h"
 #include "store/SkinSlots.h"
 #include "studio/ExportRunner.h"
 #include "ui/AppDelegate.h"
@@ -56,6 +57,21 @@ protected:
         const QString path = m_home.path("pictures/" + name);
         EXPECT_TRUE(image.save(path));
         return path;
+    }
+
+    // A project file with its own skin name and three regions.
+    QString projectFile(const QString &name, const QString &skinName)
+    {
+        ProjectFile project;
+        project.skinName = skinName;
+        for (const char *key : {"topbar", "mixer", "library"}) {
+            ProjectRegion region;
+            region.name = QString::fromLatin1(key);
+            region.w = 0.3;
+            region.h = 0.3;
+            project.regions.append(region);
+        }
+        return writeTestFile(m_home.path("projects-in/" + name), project.encode());
     }
 
     ScriptedDialogs dialogs;
@@ -122,13 +138,14 @@ TEST_F(AppDelegateTest, HandedOverFilesBecomeThePhotoUnlessAStartupPhotoWins)
     const QString handed = picture("handed.png", QSize(40, 30));
     const QString given = picture("given.png", QSize(80, 50));
     delegate().openFiles({m_home.root(), handed}); // a folder is passed over
-    EXPECT_EQ(delegate().pendingPhoto(), handed);
+    EXPECT_EQ(delegate().waitingFiles(),
+              QList<HandedOverFiles::File>({{handed, HandedOverFiles::Kind::Picture}}));
 
     StartupParameters parameters;
     parameters.initialPhotoPath = given;
     StudioController &controller = launch(parameters);
     EXPECT_EQ(controller.design().photoImage().size(), QSize(80, 50));
-    EXPECT_FALSE(delegate().pendingPhoto().has_value());
+    EXPECT_TRUE(delegate().waitingFiles().isEmpty());
 
     // Once the editor runs, an opened file loads at once, through the platform's event too.
     const QString later = picture("later.png", QSize(30, 20));
@@ -144,7 +161,63 @@ TEST_F(AppDelegateTest, PendingFileLoadsWithTheSlotsTransformWhenNoStartupPhotoI
     delegate().openFiles({handed});
     StudioController &controller = launch();
     EXPECT_EQ(controller.design().photoPath(), handed);
-    EXPECT_FALSE(delegate().pendingPhoto().has_value());
+    EXPECT_TRUE(delegate().waitingFiles().isEmpty());
+}
+
+TEST_F(AppDelegateTest, HandedOverProjectFilesOpenAsOpenProjectDoes)
+{
+    StudioController &controller = launch();
+    const struct
+    {
+        QString name;
+        QString skinName;
+    } cases[] = {{"lower.skinproj", "交接工程"}, {"UPPER.SKINPROJ", "大写工程"}};
+    for (const auto &c : cases) {
+        const QString path = projectFile(c.name, c.skinName);
+        QFileOpenEvent event(path);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
+        EXPECT_EQ(controller.design().skinName(), c.skinName);
+        EXPECT_EQ(controller.controls().skinNameField->text(), c.skinName);
+        EXPECT_EQ(controller.design().regions().size(), 3) << c.name.toStdString();
+        EXPECT_EQ(controller.statusText(), "已打开工程：" + path);
+        EXPECT_TRUE(controller.design().photoImage().isNull());
+    }
+
+    // A damaged project is reported as the menu's open reports it; a missing file says nothing.
+    const QString damaged = writeTestFile(m_home.path("projects-in/bad.skinproj"), "{");
+    delegate().openFiles({damaged});
+    ASSERT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_TRUE(dialogs.alerts().first().startsWith("打开工程失败"))
+        << dialogs.alerts().first().toStdString();
+    EXPECT_EQ(controller.design().skinName(), "大写工程");
+    delegate().openFiles({m_home.path("projects-in/missing.skinproj")});
+    EXPECT_EQ(dialogs.alerts().size(), 1);
+    EXPECT_EQ(controller.design().skinName(), "大写工程");
+}
+
+TEST_F(AppDelegateTest, ProjectHandedOverBeforeTheWindowOpensAfterTheLaunchParameters)
+{
+    // --open names the project, the platform hands over a picture before the window is up.
+    const QString path = projectFile("cold.skinproj", "冷启动工程");
+    const QString handed = picture("handed.png", QSize(40, 30));
+    delegate().openFiles({path});
+    delegate().openFiles({handed});
+    delegate().openFiles({m_home.path("missing.png")});
+    ASSERT_EQ(delegate().waitingFiles().size(), 2);
+
+    StartupParameters parameters;
+    parameters.launchSlotID = "slot3";
+    StudioController &controller = launch(parameters);
+    EXPECT_EQ(controller.design().currentSlotID(), "slot3");
+    EXPECT_EQ(controller.design().skinName(), "冷启动工程");
+    EXPECT_EQ(controller.design().regions().size(), 3);
+    EXPECT_EQ(controller.design().photoPath(), handed);
+    EXPECT_TRUE(delegate().waitingFiles().isEmpty());
+    EXPECT_TRUE(dialogs.alerts().isEmpty());
+
+    // Quitting saves the opened design into the launch slot.
+    controller.saveBeforeQuit();
+    EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(3)).skinName, "冷启动工程");
 }
 
 TEST_F(AppDelegateTest, MenuHasItsItemsAndKeysAndForwardsToTheController)
