@@ -6,11 +6,13 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins qt6-qpa-plugins
+    qt6-translations-l10n
     libgl-dev libxkbcommon-dev
     libheif-dev libplist-dev libdeflate-dev libjpeg-dev zlib1g-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk locales-all xvfb x11-apps imagemagick
+    xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
 )
 
 missing=()

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what the desktop sees there: the entry
+# validates, a .skinproj file is a Vellacor project (a kind of JSON) that opens with Vellacor, and
+# every icon is a picture of its size.
+#   InstallTree.sh <build folder> <work folder>
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+share="$prefix/share"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+[[ -x $prefix/bin/vellacor ]] || fail "the program is not installed"
+desktop-file-validate --no-hints "$share/applications/vellacor.desktop" || fail "desktop entry"
+grep -qx 'Exec=vellacor --open %f' "$share/applications/vellacor.desktop" || fail "Exec line"
+
+# Only the temporary tree and the system's own types: nothing of the user's desktop.
+export XDG_DATA_DIRS="$share:/usr/share"
+export XDG_DATA_HOME="$work/data-home"
+export XDG_CONFIG_HOME="$work/config-home"
+export XDG_CONFIG_DIRS="$work/config-dirs"
+export XDG_CURRENT_DESKTOP=X-Generic
+unset DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CONFIG_DIRS"
+
+update-mime-database "$share/mime"
+update-desktop-database "$share/applications"
+
+echo '{"skinName": "x"}' >"$work/design.skinproj"
+type=$(xdg-mime query filetype "$work/design.skinproj")
+[[ $type == application/x-vellacor-skinproj ]] || fail "file type is '$type'"
+grep -q 'sub-class-of type="application/json"' "$share/mime/application/x-vellacor-skinproj.xml" ||
+    fail "the type is no kind of JSON"
+handler=$(xdg-mime query default application/x-vellacor-skinproj)
+[[ $handler == vellacor.desktop ]] || fail "default application is '$handler'"
+
+for size in 16 32 48 64 128 256; do
+    icon="$share/icons/hicolor/${size}x${size}/apps/vellacor.png"
+    [[ $(identify -format '%m %wx%h' "$icon") == "PNG ${size}x${size}" ]] || fail "icon $size"
+done
+grep -q '<svg' "$share/icons/hicolor/scalable/apps/vellacor.svg" || fail "scalable icon"
+echo "installed tree is complete"
