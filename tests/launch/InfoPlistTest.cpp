@@ -139,17 +139,7 @@ QByteArray nestedLibplist(int depth, PlistFormat format)
         plist_array_append_item(inner, next);
         inner = next;
     }
-    char *data = nullptr;
-    uint32_t length = 0;
-    if (format == PlistFormat::Xml) {
-        plist_to_xml(dict, &data, &length);
-    } else {
-        plist_to_bin(dict, &data, &length);
-    }
-    const QByteArray bytes(data, qsizetype(length));
-    free(data);
-    plist_free(dict);
-    return bytes;
+    return serializedPlist(dict, format);
 }
 
 TEST(InfoPlistTest, NestingDeeperThanAnyInfoPlistGivesNoVersionInsteadOfACrash)

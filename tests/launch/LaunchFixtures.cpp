@@ -36,6 +36,11 @@ QByteArray infoPlist(const std::optional<QString> &version, PlistFormat format)
         plist_dict_set_item(dict, "CFBundleShortVersionString",
                             plist_new_string(version->toUtf8().constData()));
     }
+    return serializedPlist(dict, format);
+}
+
+QByteArray serializedPlist(plist_t dict, PlistFormat format)
+{
     char *data = nullptr;
     uint32_t length = 0;
     if (format == PlistFormat::Xml) {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <plist/plist.h>
+
 #include <optional>
 #include <ostream>
 
@@ -21,6 +23,8 @@ void PrintTo(const Alert &alert, std::ostream *out);
 // CFBundleShortVersionString.
 enum class PlistFormat { Xml, Binary };
 QByteArray infoPlist(const std::optional<QString> &version, PlistFormat format);
+// The property list in the given format; takes dict over and frees it.
+QByteArray serializedPlist(plist_t dict, PlistFormat format);
 
 // An executable shell script (or a plain file when executable is false).
 void writeScript(const QString &path, const QByteArray &body, bool executable = true);
