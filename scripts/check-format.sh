@@ -3,5 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 clang_format=$(command -v clang-format-14 || command -v clang-format)
-git ls-files -z '*.cpp' '*.h' | xargs -0 "$clang_format" --dry-run -Werror
+find src tests bench fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0 |
+    xargs -0 "$clang_format" --dry-run -Werror
 echo "formatting: every source follows .clang-format"
