@@ -4,10 +4,12 @@
 #include "platform/FileOps.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,16 +53,170 @@ bool withinBound(qint64 width, qint64 height, qint64 maxBytes)
     return width > 0 && height > 0 && maxBytes >= 4 && width <= maxBytes / 4 / height;
 }
 
+// The "ftyp" box comes first; a file whose box is longer than this is not taken for HEIF.
+constexpr qsizetype brandsHeadBytes = 4096;
+
+bool isOneOf(QByteArrayView fourcc, std::initializer_list<const char *> names)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [fourcc](const char *name) { return fourcc == QByteArrayView(name, 4); });
+}
+
+// Brands of files whose pictures are coded with HEVC, and of AV1 files (AVIF), which share the
+// container and often its generic brand "mif1" too.
+constexpr std::initializer_list<const char *> hevcBrands = {"heic", "heix", "hevc",
+                                                            "hevx", "heim", "heis"};
+constexpr std::initializer_list<const char *> av1Brands = {"avif", "avis"};
+
+// The main brand and the compatible ones, or nothing when the "ftyp" box cannot be read.
+std::optional<QList<QByteArray>> brands(QByteArrayView head)
+{
+    const auto *data = reinterpret_cast<const uint8_t *>(head.data());
+    const int size = int(head.size());
+    heif_brand2 *list = nullptr;
+    int count = 0;
+    if (heif_list_compatible_brands(data, size, &list, &count).code != heif_error_Ok) {
+        return std::nullopt;
+    }
+    QList<QByteArray> result;
+    QByteArray fourcc(4, '\0');
+    heif_brand_to_fourcc(heif_read_main_brand(data, size), fourcc.data());
+    result.append(fourcc);
+    for (int i = 0; i < count; ++i) {
+        heif_brand_to_fourcc(list[i], fourcc.data());
+        result.append(fourcc);
+    }
+    heif_free_list_of_compatible_brands(list);
+    return result;
+}
+
+// One box of an ISO base media file: its four-character type and its contents.
+struct Box
+{
+    QByteArrayView type;
+    QByteArrayView body;
+};
+
+// The box at the start of data, which then starts after it; nothing when it does not fit.
+std::optional<Box> takeBox(QByteArrayView &data)
+{
+    if (data.size() < 8) {
+        return std::nullopt;
+    }
+    quint64 size = qFromBigEndian<quint32>(data.data());
+    qsizetype headerSize = 8;
+    if (size == 1) {
+        if (data.size() < 16) {
+            return std::nullopt;
+        }
+        size = qFromBigEndian<quint64>(data.data() + 8);
+        headerSize = 16;
+    } else if (size == 0) {
+        size = quint64(data.size()); // up to the end of the file
+    }
+    if (size < quint64(headerSize) || size > quint64(data.size())) {
+        return std::nullopt;
+    }
+    const Box box{data.sliced(4, 4), data.sliced(headerSize, qsizetype(size) - headerSize)};
+    data = data.sliced(qsizetype(size));
+    return box;
+}
+
+// The body of the first box of the given type among the boxes laid out in data.
+std::optional<QByteArrayView> findBox(QByteArrayView data, const char *type)
+{
+    while (const std::optional<Box> box = takeBox(data)) {
+        if (box->type == QByteArrayView(type, 4)) {
+            return box->body;
+        }
+    }
+    return std::nullopt;
+}
+
+// A number of 2 or 4 bytes (big-endian) at offset, or nothing beyond the end.
+std::optional<quint32> readNumber(QByteArrayView data, qsizetype offset, bool wide)
+{
+    if (offset < 0 || offset + (wide ? 4 : 2) > data.size()) {
+        return std::nullopt;
+    }
+    return wide ? qFromBigEndian<quint32>(data.data() + offset)
+                : quint32(qFromBigEndian<quint16>(data.data() + offset));
+}
+
+// True when the primary item of the file's "meta" box is an HEVC picture, or a picture derived
+// from others (a grid, an overlay, a rotated copy) in a file that holds no pictures coded with
+// anything but HEVC. The brands alone do not tell: any file can claim "heic".
+bool primaryIsHevc(QByteArrayView file)
+{
+    const std::optional<QByteArrayView> meta = findBox(file, "meta");
+    if (!meta || meta->size() < 4) {
+        return false;
+    }
+    const QByteArrayView children = meta->sliced(4); // after version and flags
+    const std::optional<QByteArrayView> pitm = findBox(children, "pitm");
+    const std::optional<QByteArrayView> iinf = findBox(children, "iinf");
+    if (!pitm || pitm->isEmpty() || !iinf || iinf->isEmpty()) {
+        return false;
+    }
+    const std::optional<quint32> primary = readNumber(*pitm, 4, pitm->at(0) != 0);
+    const bool wideCount = iinf->at(0) != 0;
+    if (!primary || !readNumber(*iinf, 4, wideCount)) {
+        return false;
+    }
+    QByteArrayView entries = iinf->sliced(wideCount ? 8 : 6);
+    QByteArrayView primaryType;
+    bool otherCodec = false;
+    while (const std::optional<Box> entry = takeBox(entries)) {
+        const QByteArrayView infe = entry->body;
+        // Versions before 2 name no item type.
+        if (entry->type != QByteArrayView("infe", 4) || infe.isEmpty() || infe.at(0) < 2) {
+            continue;
+        }
+        const bool wideId = infe.at(0) != 2;
+        const qsizetype typeOffset = wideId ? 10 : 8;
+        const std::optional<quint32> id = readNumber(infe, 4, wideId);
+        if (!id || typeOffset + 4 > infe.size()) {
+            continue;
+        }
+        const QByteArrayView type = infe.sliced(typeOffset, 4);
+        if (*id == *primary) {
+            primaryType = type;
+        }
+        otherCodec =
+            otherCodec || isOneOf(type, {"av01", "avc1", "jpeg", "j2k1", "vvc1", "evc1", "unci"});
+    }
+    return primaryType == QByteArrayView("hvc1", 4) ||
+           (isOneOf(primaryType, {"grid", "iovl", "iden"}) && !otherCodec);
+}
+
 } // namespace Internal
 
 bool isHeif(QByteArrayView bytes)
 {
-    const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 64));
+    using namespace Internal;
+    const QByteArrayView head = bytes.first(std::min(bytes.size(), brandsHeadBytes));
     if (head.size() < 12) {
         return false;
     }
-    return heif_check_filetype(reinterpret_cast<const uint8_t *>(head.data()), int(head.size())) ==
-           heif_filetype_yes_supported;
+    const auto *data = reinterpret_cast<const uint8_t *>(head.data());
+    const heif_filetype_result filetype = heif_check_filetype(data, int(head.size()));
+    // A file whose main brand is the generic "mif1" is only "maybe" HEIF to libheif.
+    if (filetype != heif_filetype_yes_supported && filetype != heif_filetype_maybe) {
+        return false;
+    }
+    const QByteArrayView mime(heif_get_file_mime_type(data, int(head.size())));
+    if (mime != "image/heic" && mime != "image/heif") {
+        return false;
+    }
+    const std::optional<QList<QByteArray>> named = brands(head);
+    if (!named) {
+        return false;
+    }
+    const auto among = [&named](std::initializer_list<const char *> set) {
+        return std::any_of(named->begin(), named->end(),
+                           [set](const QByteArray &brand) { return isOneOf(brand, set); });
+    };
+    return among(hevcBrands) && !among(av1Brands);
 }
 
 bool isHeif(const QString &path)
@@ -69,7 +225,7 @@ bool isHeif(const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         return false;
     }
-    return isHeif(QByteArrayView(file.read(64)));
+    return isHeif(QByteArrayView(file.read(Internal::brandsHeadBytes)));
 }
 
 QImage decode(const QString &path, bool applyTransforms, qint64 maxBytes)
@@ -81,7 +237,9 @@ QImage decode(const QString &path, bool applyTransforms, qint64 maxBytes)
 QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes)
 {
     using namespace Internal;
-    if (!isHeif(bytes)) {
+    // Only HEVC pictures reach a decoder: the AV1 decoders libheif also carries are for no
+    // input of ours, and lose memory on damaged files.
+    if (!isHeif(bytes) || !primaryIsHevc(bytes)) {
         return QImage();
     }
     initialiseOnce();

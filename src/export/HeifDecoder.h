@@ -7,7 +7,9 @@
 // HEIC / HEIF decoding through libheif, which Qt cannot read on its own.
 namespace HeifDecoder {
 
-// True when the file starts like a HEIF picture that libheif can decode (its "ftyp" brands).
+// True when the file starts like a HEIC or HEIF picture coded with HEVC, as its "ftyp" box names
+// it: an HEVC brand among its brands and no AV1 one (AVIF shares the container). decode() looks
+// further, at the coding of the picture itself.
 bool isHeif(const QString &path);
 bool isHeif(QByteArrayView bytes);
 

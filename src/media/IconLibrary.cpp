@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include <algorithm>
-
 namespace IconLibrary {
 
 namespace Internal {
@@ -20,17 +18,21 @@ namespace Internal {
 QFileInfoList templateFiles(const QString &dir)
 {
     QFileInfoList files;
+    QStringList names;
     const QFileInfoList entries =
         QDir(dir).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (entry.suffix().compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0) {
             files.append(entry);
+            names.append(entry.fileName());
         }
     }
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return NaturalSort::lessThan(a.fileName(), b.fileName());
-    });
-    return files;
+    QFileInfoList sorted;
+    sorted.reserve(files.size());
+    for (const qsizetype index : NaturalSort::order(names)) {
+        sorted.append(files[index]);
+    }
+    return sorted;
 }
 
 } // namespace Internal

@@ -5,6 +5,7 @@
 #include "TempHome.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -114,4 +115,28 @@ TEST_F(IconLibraryTest, EarlierFoldersShadowLaterOnesOnlyWithAValidHeader)
     EXPECT_EQ(found->path, firstX);
     EXPECT_FALSE(IconLibrary::find(QStringLiteral("X.bin")));
     EXPECT_FALSE(IconLibrary::find(QStringLiteral("wide.bin")));
+}
+
+TEST_F(IconLibraryTest, OrdersNamesByTheLanguageOfTheDefaultLocale)
+{
+    struct Case
+    {
+        const char *locale;
+        QStringList expected;
+    };
+    // The C locale is a bare machine's: it collates as English.
+    const Case cases[] = {
+        {"C", {"ä.bin", "é.bin", "Z.BIN", "z.bin"}},
+        {"en_GB", {"ä.bin", "é.bin", "Z.BIN", "z.bin"}},
+        {"sv_SE", {"é.bin", "Z.BIN", "z.bin", "ä.bin"}},
+    };
+    for (const char *name : {"z.bin", "é.bin", "Z.BIN", "ä.bin"}) {
+        inFirst(QString::fromUtf8(name), header(1, 1));
+    }
+    const QLocale previous;
+    for (const Case &c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(names(IconLibrary::scan()), c.expected) << c.locale;
+    }
+    QLocale::setDefault(previous);
 }
