@@ -9,7 +9,7 @@ packages=(
     qt6-translations-l10n
     libgl-dev libxkbcommon-dev
     libheif-dev libplist-dev libdeflate-dev libjpeg-dev zlib1g-dev
-    libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
+    libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk locales-all xvfb x11-apps imagemagick
     xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 #include <utility>
@@ -19,4 +20,7 @@ struct DirectDecode
 
     Outcome outcome;
     QImage picture;
+    // The ICC profile embedded in the file, as stored; empty when there is none. Set when the
+    // picture is decoded, and by a decoder that reads it even for a file it leaves to Qt.
+    QByteArray iccProfile = {};
 };

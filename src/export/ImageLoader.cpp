@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QByteArrayView>
+#include <QColorSpace>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QTransform>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace Exporter {
 namespace Internal {
@@ -49,6 +51,26 @@ QImage premultiplied(QImage picture)
         picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
     return picture;
+}
+
+// The picture's colours in sRGB. Only a colour space Qt can convert from (an RGB profile of
+// matrices and curves: Adobe RGB, Display P3, ProPhoto) that is not sRGB already changes
+// anything; every other picture, untagged or with a profile Qt cannot use, is taken as sRGB as
+// it stands, untouched.
+QImage inSrgb(QImage picture, const QColorSpace &space)
+{
+    static const QColorSpace srgb(QColorSpace::SRgb);
+    if (picture.isNull() || !space.isValid() || space == srgb) {
+        return picture;
+    }
+    picture.setColorSpace(space);
+    picture.convertToColorSpace(srgb);
+    return picture;
+}
+
+QColorSpace profileSpace(const QByteArray &iccProfile)
+{
+    return iccProfile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(iccProfile);
 }
 
 // Qt applies the EXIF orientation of JPEG and TIFF files only. For PNG (an "eXIf" chunk) and
@@ -215,12 +237,17 @@ QImage readWithQt(const QByteArray &bytes)
     // A PNG's layout is checked before any Qt reader sees it: libpng would allocate what a
     // chunk claims, gigabytes for a file of a few hundred bytes, before finding the data short.
     // Qt's PNG reader does not apply an orientation; the loader reads it from the file.
+    // Only a PNG's own profile counts for its colours: Qt would also make a colour space of a
+    // bare gamma value, which an untagged picture is not converted by.
+    std::optional<QColorSpace> pngSpace;
     if (PngDecoder::isPng(bytes)) {
         DirectDecode direct =
             PngDecoder::decode(bytes, chunkTransformation(bytes, "png"), maxDecodedPixels);
         if (direct.outcome != DirectDecode::Outcome::NotHandled) {
-            return std::move(direct.picture);
+            return premultiplied(
+                inSrgb(std::move(direct.picture), profileSpace(direct.iccProfile)));
         }
+        pngSpace = profileSpace(direct.iccProfile);
     }
     QBuffer buffer;
     buffer.setData(bytes); // shared, not copied
@@ -244,14 +271,16 @@ QImage readWithQt(const QByteArray &bytes)
             return QImage();
         }
         if (direct.outcome != DirectDecode::Outcome::NotHandled) {
-            return std::move(direct.picture);
+            return inSrgb(std::move(direct.picture), profileSpace(direct.iccProfile));
         }
     }
     QImage picture = reader.read();
     if (!picture.isNull() && reader.transformation() == QImageIOHandler::TransformationNone) {
         picture = transformed(std::move(picture), chunkTransformation(bytes, format));
     }
-    return premultiplied(std::move(picture));
+    // Converted before premultiplying, at the depth the file held.
+    const QColorSpace space = pngSpace.value_or(picture.colorSpace());
+    return premultiplied(inSrgb(std::move(picture), space));
 }
 
 } // namespace Internal

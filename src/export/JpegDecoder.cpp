@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <jpeglib.h>
@@ -57,10 +58,23 @@ void installErrors(jpeg_decompress_struct &info, JpegErrors &errors)
 constexpr int rowBatch = 16;
 
 #if defined(JCS_EXTENSIONS)
-// Decodes into *upright, which the caller owns (so nothing with a destructor lives in the frame
-// that longjmp leaves). *handled becomes false for anything but a 3-component colour JPEG.
+// The ICC profile of the APP2 segments libjpeg kept, into *profile; nothing when there is none.
+void readProfile(jpeg_decompress_struct &info, QByteArray *profile)
+{
+    JOCTET *bytes = nullptr;
+    unsigned int length = 0;
+    if (jpeg_read_icc_profile(&info, &bytes, &length) && bytes) {
+        *profile = QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length));
+    }
+    std::free(bytes);
+}
+
+// Decodes into *upright and *profile, which the caller owns (so nothing with a destructor lives
+// in the frame that longjmp leaves). *handled becomes false for anything but a 3-component
+// colour JPEG.
 bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformations transformation,
-                qint64 maxPixels, QImage *upright, std::vector<uchar> *batch, bool *handled)
+                qint64 maxPixels, QImage *upright, QByteArray *profile, std::vector<uchar> *batch,
+                bool *handled)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -71,6 +85,8 @@ bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformati
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    // The colour profile travels in APP2 segments, which libjpeg skips unless asked to keep them.
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xffff);
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -88,6 +104,7 @@ bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformati
     // 0xAARRGGBB in native byte order: ARGB32, opaque, so already premultiplied.
     info.out_color_space =
         QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    readProfile(info, profile);
     jpeg_start_decompress(&info);
     const int width = int(info.output_width);
     const int height = int(info.output_height);
@@ -186,11 +203,14 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
         return DirectDecode::unreadable();
     }
     QImage upright;
+    QByteArray profile;
     std::vector<uchar> batch;
     bool handled = true;
     if (decodeInto(reinterpret_cast<const uchar *>(bytes.data()), bytes.size(), transformation,
-                   maxPixels, &upright, &batch, &handled)) {
-        return DirectDecode::decoded(std::move(upright));
+                   maxPixels, &upright, &profile, &batch, &handled)) {
+        DirectDecode result = DirectDecode::decoded(std::move(upright));
+        result.iccProfile = std::move(profile);
+        return result;
     }
     return handled ? DirectDecode::unreadable() : DirectDecode::notHandled();
 #else

@@ -99,13 +99,15 @@ bool unfilter(int filter, uchar *row, const uchar *prior, qsizetype start, qsize
 class PngRows
 {
 public:
-    PngRows(uchar *raw, qsizetype rowBytes, int width, int height, int channels,
+    // Translucent pixels are premultiplied unless premultiply is false.
+    PngRows(uchar *raw, qsizetype rowBytes, int width, int height, int channels, bool premultiply,
             const RowPlacer &placer)
         : m_raw(raw)
         , m_rowBytes(rowBytes)
         , m_width(width)
         , m_height(height)
         , m_channels(channels)
+        , m_premultiply(premultiply)
         , m_placer(placer)
         , m_done(new std::atomic<qsizetype>[size_t(height)])
     {
@@ -158,10 +160,15 @@ private:
                     const uchar *p = row + x * 3;
                     to[x] = qRgb(p[0], p[1], p[2]);
                 }
-            } else {
+            } else if (m_premultiply) {
                 for (int x = firstPixel; x < endPixel; ++x) {
                     const uchar *p = row + x * 4;
                     to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+                }
+            } else {
+                for (int x = firstPixel; x < endPixel; ++x) {
+                    const uchar *p = row + x * 4;
+                    to[x] = qRgba(p[0], p[1], p[2], p[3]);
                 }
             }
             m_done[y].store(end, std::memory_order_release);
@@ -177,6 +184,7 @@ private:
     const int m_width;
     const int m_height;
     const int m_channels;
+    const bool m_premultiply;
     const RowPlacer &m_placer;
     std::unique_ptr<std::atomic<qsizetype>[]> m_done;
     std::atomic<int> m_next{0};
@@ -199,7 +207,44 @@ struct Layout
     int channels = 0;
     std::vector<std::pair<const uchar *, qsizetype>> idat;
     qsizetype compressed = 0;
+    const uchar *iccp = nullptr; // the body of the first iCCP chunk
+    qsizetype iccpLength = 0;
 };
+
+// The largest colour profile inflated; matrix-and-curve profiles take a few kilobytes.
+constexpr size_t maxProfileBytes = size_t(4) << 20;
+
+// The profile of an iCCP chunk body (a name of 1 to 79 bytes, its terminating zero, the
+// compression method 0, then a zlib stream); empty when the chunk is damaged.
+QByteArray inflatedProfile(const uchar *body, qsizetype length)
+{
+    const auto *nameEnd = static_cast<const uchar *>(std::memchr(body, 0, size_t(length)));
+    if (!nameEnd || nameEnd == body || nameEnd - body > 79 || length - (nameEnd - body) < 2 ||
+        nameEnd[1] != 0) {
+        return QByteArray();
+    }
+    const uchar *stream = nameEnd + 2;
+    const size_t streamLength = size_t(length - (stream - body));
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> inflater(
+        libdeflate_alloc_decompressor());
+    if (!inflater) {
+        return QByteArray();
+    }
+    for (size_t room = size_t(64) << 10; room <= maxProfileBytes; room *= 2) {
+        QByteArray profile(qsizetype(room), Qt::Uninitialized);
+        size_t produced = 0;
+        const libdeflate_result inflated = libdeflate_zlib_decompress(
+            inflater.get(), stream, streamLength, profile.data(), room, &produced);
+        if (inflated == LIBDEFLATE_SUCCESS) {
+            profile.truncate(qsizetype(produced));
+            return profile;
+        }
+        if (inflated != LIBDEFLATE_INSUFFICIENT_SPACE) {
+            break;
+        }
+    }
+    return QByteArray();
+}
 
 // Bit depths PNG allows for each colour type.
 bool validDepth(int colourType, int depth)
@@ -291,6 +336,9 @@ Layout readLayout(const uchar *data, qsizetype size, qint64 maxPixels)
             palette = true;
         } else if (isType(type, "tRNS")) {
             plain = false; // a colour key
+        } else if (isType(type, "iCCP") && !layout.iccp) {
+            layout.iccp = body;
+            layout.iccpLength = length;
         } else if (critical) {
             return layout; // a critical chunk libpng does not know
         }
@@ -316,8 +364,12 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
     if (!layout.sound) {
         return DirectDecode::unreadable();
     }
+    const QByteArray profile =
+        layout.iccp ? inflatedProfile(layout.iccp, layout.iccpLength) : QByteArray();
     if (!layout.plain) {
-        return DirectDecode::notHandled();
+        DirectDecode leftToQt = DirectDecode::notHandled();
+        leftToQt.iccProfile = profile;
+        return leftToQt;
     }
     const int width = layout.width;
     const int height = layout.height;
@@ -363,8 +415,15 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
     if (picture.isNull()) {
         return DirectDecode::unreadable();
     }
+    // A translucent picture with a colour profile is handed over with straight alpha: its
+    // colours are converted before they are premultiplied, which would cost dark, translucent
+    // pixels their precision.
+    const bool straight = channels == 4 && !profile.isEmpty();
+    if (straight) {
+        picture.reinterpretAsFormat(QImage::Format_ARGB32);
+    }
     const RowPlacer placer(picture, width, height, transformation);
-    PngRows rows(raw.data(), rowBytes, width, height, channels, placer);
+    PngRows rows(raw.data(), rowBytes, width, height, channels, !straight, placer);
     // A turned picture is placed a row at a time, which only pays on one thread.
     const qsizetype pixels = qsizetype(width) * height;
     const int wanted = placer.isIdentity()
@@ -382,7 +441,12 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
     }
     rows.run();
     finished.acquire(helpers);
-    return rows.failed() ? DirectDecode::unreadable() : DirectDecode::decoded(std::move(picture));
+    if (rows.failed()) {
+        return DirectDecode::unreadable();
+    }
+    DirectDecode result = DirectDecode::decoded(std::move(picture));
+    result.iccProfile = profile;
+    return result;
 }
 
 } // namespace PngDecoder

@@ -18,8 +18,10 @@ bool isPng(QByteArrayView bytes);
 // maxPixels; this is decided from the chunk lengths and headers alone, before anything is
 // allocated for the claimed sizes. Other than the plain kind (8 bits per channel, truecolour with
 // or without alpha, not interlaced, no colour key) the file is not handled, and Qt's reader
-// decodes it. A plain picture is decoded and turned by transformation; unreadable when its
-// compressed data is damaged or ends early.
+// decodes it. A plain picture is decoded and turned by transformation, as
+// Format_ARGB32_Premultiplied, or as Format_ARGB32 when it has an alpha channel and a colour
+// profile; unreadable when its compressed data is damaged or ends early. The file's colour
+// profile (iCCP) comes with the result, also for a file left to Qt.
 DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
                     qint64 maxPixels);
 

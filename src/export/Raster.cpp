@@ -1,5 +1,7 @@
 #include "Raster.h"
 
+#include "media/SubpixelDraw.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -111,7 +113,7 @@ void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target
     const double sx = target.width() / picture.width();
     const double sy = target.height() / picture.height();
     if (sx >= directDrawMinFactor && sy >= directDrawMinFactor) {
-        painter.drawImage(target, picture);
+        SubpixelDraw::drawImage(painter, target, picture);
         return;
     }
 
@@ -134,10 +136,12 @@ void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target
                                        std::max(1, roundedPixels(destination.height())),
                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (reduced.isNull()) {
-        painter.drawImage(target, picture);
+        SubpixelDraw::drawImage(painter, target, picture);
         return;
     }
-    painter.drawImage(destination, reduced);
+    // A destination of whole size takes the reduced picture unscaled; its fractional origin is
+    // still honoured.
+    SubpixelDraw::drawImage(painter, destination, reduced);
 }
 
 QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pixelWidth)

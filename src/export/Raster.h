@@ -29,6 +29,8 @@ QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pi
 // Draws picture scaled into target, a rectangle in bitmap pixels that may extend beyond the
 // bitmap (it is clipped), with source-over blending. A large reduction is area-averaged from the
 // visible part of the picture first, so detail does not alias; the rest is smooth (bilinear).
+// No rounding: a fractional origin is kept, so an overflow of an odd number of pixels is cut
+// equally on both sides.
 void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target);
 
 } // namespace Exporter

@@ -1,5 +1,7 @@
 #include "BinIO.h"
 
+#include "SubpixelDraw.h"
+
 #include "platform/FileOps.h"
 #include "platform/OperationError.h"
 
@@ -63,7 +65,7 @@ QImage coverBitmap(const QImage &picture, int w, int h)
     }
     QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, source);
+    SubpixelDraw::drawImage(painter, target, source);
     painter.end();
     return bitmap;
 }

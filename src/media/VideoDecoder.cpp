@@ -1,5 +1,7 @@
 #include "VideoDecoder.h"
 
+#include "media/HdrToneMapper.h"
+
 #include <QThread>
 #include <QTransform>
 
@@ -9,6 +11,7 @@ extern "C" {
 #include <libavutil/display.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -82,6 +85,23 @@ int clockwiseQuarterTurns(const AVStream *stream)
     return int(((quarters % 4) + 4) % 4) * 90;
 }
 
+// How long a decoded picture stays on screen, in the stream's time base; 0 when unknown.
+int64_t frameDuration(const AVFrame *picture)
+{
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+    return picture->duration;
+#else
+    return picture->pkt_duration;
+#endif
+}
+
+// True for frames in a YUV colour model (not RGB, not grey).
+bool isYuv(const AVFrame *picture)
+{
+    const AVPixFmtDescriptor *format = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
+    return format && !(format->flags & AV_PIX_FMT_FLAG_RGB) && format->nb_components >= 3;
+}
+
 // See openVideoStream().
 constexpr int maxDecodingThreads = 12;
 
@@ -108,12 +128,14 @@ void DecodedFrame::clear()
     }
     m_valid = false;
     m_time = 0;
+    m_duration = 0;
 }
 
 void DecodedFrame::swap(DecodedFrame &other) noexcept
 {
     std::swap(m_frame, other.m_frame);
     std::swap(m_time, other.m_time);
+    std::swap(m_duration, other.m_duration);
     std::swap(m_valid, other.m_valid);
 }
 
@@ -125,6 +147,7 @@ bool DecodedFrame::shareFrom(const DecodedFrame &other)
         return false;
     }
     m_time = other.m_time;
+    m_duration = other.m_duration;
     m_valid = true;
     return true;
 }
@@ -145,6 +168,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const QString &path)
     decoder->m_duration = format->duration != AV_NOPTS_VALUE
                               ? double(format->duration) / AV_TIME_BASE
                               : std::numeric_limits<double>::quiet_NaN();
+    decoder->m_videoDuration = decoder->m_duration;
     decoder->m_packet.reset(av_packet_alloc());
     if (!decoder->m_packet) {
         return nullptr;
@@ -189,16 +213,28 @@ bool VideoDecoder::openVideoStream()
     const AVRational rate =
         stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     m_frameStep = rate.num > 0 && rate.den > 0 ? double(rate.den) / rate.num : 0;
-    // Times count from the start of the file, so a container whose clock starts late (MPEG-TS)
-    // still puts its first frame at 0.
-    if (format->start_time != AV_NOPTS_VALUE) {
-        m_startPts = av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
-    } else if (stream->start_time != AV_NOPTS_VALUE) {
+    // Times count from the start of the video, not of the file: a clip whose video begins late
+    // (an empty edit, a timestamp offset, audio that starts first, an MPEG-TS clock) still puts its
+    // first frame at 0, as the ffmpeg command's fps filter does.
+    if (stream->start_time != AV_NOPTS_VALUE) {
         m_startPts = stream->start_time;
+    } else if (format->start_time != AV_NOPTS_VALUE) {
+        m_startPts = av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
     }
     m_rotation = clockwiseQuarterTurns(stream);
-    if (std::isnan(m_duration) && stream->duration != AV_NOPTS_VALUE) {
-        m_duration = double(stream->duration) * m_timeBase;
+    const double trackDuration =
+        stream->duration != AV_NOPTS_VALUE ? double(stream->duration) * m_timeBase : 0;
+    if (std::isnan(m_duration) && trackDuration > 0) {
+        m_duration = trackDuration;
+    }
+    if (trackDuration > 0 && std::isfinite(trackDuration)) {
+        m_videoDuration = trackDuration;
+    } else if (stream->start_time != AV_NOPTS_VALUE && format->start_time != AV_NOPTS_VALUE) {
+        // The track does not tell its length (Matroska): the file's, less the time before the
+        // video begins.
+        const double late =
+            double(stream->start_time) * m_timeBase - double(format->start_time) / AV_TIME_BASE;
+        m_videoDuration = late > 0 && m_duration - late > 0 ? m_duration - late : m_duration;
     }
     return true;
 }
@@ -219,6 +255,8 @@ bool VideoDecoder::receive(DecodedFrame &frame)
         frame.m_time = m_lastTime < 0 ? 0 : m_lastTime + m_frameStep;
     }
     m_lastTime = frame.m_time;
+    frame.m_duration =
+        frameDuration(picture) > 0 ? double(frameDuration(picture)) * m_timeBase : m_frameStep;
     frame.m_valid = true;
     return true;
 }
@@ -277,6 +315,10 @@ QImage VideoDecoder::image(const DecodedFrame &frame, double maxSide)
     return m_scaler.image(frame, maxSide, m_rotation);
 }
 
+FrameScaler::FrameScaler() = default;
+
+FrameScaler::~FrameScaler() = default;
+
 QImage FrameScaler::image(const DecodedFrame &frame, double maxSide, int rotation)
 {
     if (!frame.isValid()) {
@@ -301,18 +343,44 @@ QImage FrameScaler::image(const DecodedFrame &frame, double maxSide, int rotatio
     const int outWidth = std::max(1, int(std::lround(displayWidth * scale)));
     const int outHeight = std::max(1, int(std::lround(height * scale)));
 
+    // A high-dynamic-range frame is tone-mapped and scaled by the filter graph; what is left is
+    // a plain RGB copy at the final size.
+    const AVFrame *source = picture;
+    const AVFrame *mapped = nullptr;
+    if (HdrToneMapper::isHdr(picture)) {
+        if (!m_toneMapper) {
+            m_toneMapper = std::make_unique<HdrToneMapper>();
+        }
+        source = mapped = m_toneMapper->map(picture, outWidth, outHeight);
+        if (!source || source->width != outWidth || source->height != outHeight) {
+            return QImage();
+        }
+    } else if (isYuv(picture)) {
+        // swscale's scaling paths that write packed RGB leave a magenta cast of several levels on
+        // neutral areas of 4:2:0 frames next to saturated ones (white comes out 255, 251, 255)
+        // unless chroma is interpolated at full width, which triples the cost of a frame. So a
+        // YUV frame is first scaled to the final size as 8-bit 4:2:0, which stays neutral, and
+        // only then converted to RGB at 1:1, as the ffmpeg command does after `-vf scale`.
+        source = reduce(picture, outWidth, outHeight);
+        if (!source) {
+            return QImage();
+        }
+    }
+
     // Packed 32-bit output (native-endian 0xAARRGGBB, QImage's RGB32) takes swscale's faster
     // paths; 24-bit output costs about a third more per frame.
     SwsContext *scaler = sws_getCachedContext(
-        m_scaler.release(), width, height, AVPixelFormat(picture->format), outWidth, outHeight,
-        AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
+        m_scaler.release(), source->width, source->height, AVPixelFormat(source->format), outWidth,
+        outHeight, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
     m_scaler.reset(scaler);
     if (!scaler) {
         return QImage();
     }
-    const int sourceFullRange = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-    sws_setColorspaceDetails(scaler, sws_getCoefficients(picture->colorspace), sourceFullRange,
-                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    if (source != mapped) {
+        const int sourceFullRange = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        sws_setColorspaceDetails(scaler, sws_getCoefficients(picture->colorspace), sourceFullRange,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
 
     // swscale writes whole aligned blocks, so rows get an aligned stride and the buffer a margin.
     const int stride = FFALIGN(outWidth * 4, 64);
@@ -325,11 +393,55 @@ QImage FrameScaler::image(const DecodedFrame &frame, double maxSide, int rotatio
         [](void *data) { av_free(data); }, buffer);
     uint8_t *planes[4] = {buffer, nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
-    if (sws_scale(scaler, picture->data, picture->linesize, 0, height, planes, strides) <= 0) {
+    if (sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides) <=
+        0) {
         return QImage();
     }
     if (rotation == 0) {
         return scaled;
     }
     return scaled.transformed(QTransform().rotate(rotation));
+}
+
+const AVFrame *FrameScaler::reduce(const AVFrame *picture, int width, int height)
+{
+    constexpr AVPixelFormat reducedFormat = AV_PIX_FMT_YUV420P;
+    if (picture->format == reducedFormat && picture->width == width && picture->height == height) {
+        return picture;
+    }
+    if (!m_reduced) {
+        m_reduced.reset(av_frame_alloc());
+    }
+    AVFrame *reduced = m_reduced.get();
+    if (!reduced) {
+        return nullptr;
+    }
+    if (reduced->width != width || reduced->height != height || !reduced->data[0]) {
+        av_frame_unref(reduced);
+        reduced->width = width;
+        reduced->height = height;
+        reduced->format = reducedFormat;
+        if (av_frame_get_buffer(reduced, 0) < 0) {
+            av_frame_unref(reduced);
+            return nullptr;
+        }
+    }
+    SwsContext *reducer = sws_getCachedContext(
+        m_reducer.release(), picture->width, picture->height, AVPixelFormat(picture->format), width,
+        height, reducedFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    m_reducer.reset(reducer);
+    if (!reducer) {
+        return nullptr;
+    }
+    // Luma and chroma are scaled as they are, in the frame's own range and matrix, which the
+    // conversion to RGB then reads from the decoded frame.
+    const int range = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    const int *coefficients = sws_getCoefficients(picture->colorspace);
+    sws_setColorspaceDetails(reducer, coefficients, range, coefficients, range, 0, 1 << 16,
+                             1 << 16);
+    if (sws_scale(reducer, picture->data, picture->linesize, 0, picture->height, reduced->data,
+                  reduced->linesize) <= 0) {
+        return nullptr;
+    }
+    return reduced;
 }

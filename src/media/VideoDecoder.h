@@ -11,6 +11,7 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
+class HdrToneMapper;
 
 // A thin owner of the FFmpeg objects needed to read one video stream: open a file, read its
 // duration and display rotation, decode its frames in order and turn a frame into an upright,
@@ -43,8 +44,9 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFreer>;
 } // namespace VideoDecoderInternal
 
-// One decoded picture and its presentation time in seconds from the start of the file. Holds a
-// reference to the decoder's buffer; clear() or reuse releases it.
+// One decoded picture, its presentation time in seconds from the start of the video (its first
+// frame is at 0 whenever the video begins later than the file) and how long it stays on screen.
+// Holds a reference to the decoder's buffer; clear() or reuse releases it.
 class DecodedFrame
 {
 public:
@@ -52,6 +54,10 @@ public:
 
     bool isValid() const { return m_valid; }
     double time() const { return m_time; }
+    // Seconds until the next frame; 0 when neither the stream nor its frame rate tells.
+    double duration() const { return m_duration; }
+    // The time at which the picture leaves the screen.
+    double end() const { return m_time + m_duration; }
     void clear();
     void swap(DecodedFrame &other) noexcept;
     // Makes this frame a second reference to other's picture (no pixels are copied), so it can
@@ -63,6 +69,7 @@ private:
     friend class FrameScaler;
     VideoDecoderInternal::FramePtr m_frame;
     double m_time = 0;
+    double m_duration = 0;
     bool m_valid = false;
 };
 
@@ -71,13 +78,26 @@ private:
 class FrameScaler
 {
 public:
+    FrameScaler();
+    ~FrameScaler();
+    FrameScaler(const FrameScaler &) = delete;
+    FrameScaler &operator=(const FrameScaler &) = delete;
+
     // The frame with its sample aspect ratio applied, scaled to fit within maxSide × maxSide
     // (never enlarged, aspect kept) and turned by rotation degrees clockwise (0, 90, 180, 270).
-    // Null when the conversion fails.
+    // High-dynamic-range frames (PQ, HLG) are tone-mapped to standard range on the way. Null
+    // when the conversion fails.
     QImage image(const DecodedFrame &frame, double maxSide, int rotation);
 
 private:
+    // Scales a YUV frame to the final size in its own colour model (see image()); the frame it
+    // writes, or null when that fails.
+    const AVFrame *reduce(const AVFrame *picture, int width, int height);
+
     VideoDecoderInternal::ScalerPtr m_scaler;
+    VideoDecoderInternal::ScalerPtr m_reducer;
+    VideoDecoderInternal::FramePtr m_reduced;
+    std::unique_ptr<HdrToneMapper> m_toneMapper; // made for the first such frame
 };
 
 class VideoDecoder
@@ -92,6 +112,10 @@ public:
 
     // The file's duration in seconds; NaN when the container does not tell.
     double duration() const { return m_duration; }
+    // The video track's duration in seconds (from its first frame to the end of its last), which
+    // is shorter than the file's when the video starts late or another track lasts longer. The
+    // file's duration when there is no video or its track does not tell.
+    double videoDuration() const { return m_videoDuration; }
     // True when a video stream was found and its decoder opened.
     bool hasVideo() const { return m_codec != nullptr; }
     // Clockwise quarter turns, in degrees (0, 90, 180, 270), that make a frame upright.
@@ -120,6 +144,7 @@ private:
     FrameScaler m_scaler;
     int m_stream = -1;
     double m_duration = 0;
+    double m_videoDuration = 0;
     double m_timeBase = 0;
     double m_frameStep = 0;
     qint64 m_startPts = 0;

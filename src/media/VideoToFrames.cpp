@@ -96,6 +96,23 @@ const DecodedFrame *onScreen(const DecodedFrame &a, const DecodedFrame &b, doubl
     return before ? before : after;
 }
 
+// The length of the loop the frames make: the video track's, so that a video that begins late
+// or stops before the sound does is sampled over the time it is seen. The file's when the track
+// tells nothing usable (a single still picture with a sound track, say).
+double loopDuration(const VideoDecoder &decoder)
+{
+    const double video = decoder.videoDuration();
+    return std::isfinite(video) && video > minimumDuration ? video : decoder.duration();
+}
+
+// True when time t lies after the last decoded frame has left the screen (the video track
+// stopped early, or the file was cut short): nothing is shown then, so the time is skipped like a
+// frame that cannot be extracted, instead of repeating that frame.
+bool pastTheEnd(const DecodedFrame &last, double t)
+{
+    return last.duration() > 0 && t >= last.end() - 1e-6;
+}
+
 // Decodes forward until `current` is the first frame at or after t (or the stream ends);
 // `previous` then holds the frame before it.
 void advanceTo(VideoDecoder &decoder, DecodedFrame &previous, DecodedFrame &current, bool &ended,
@@ -250,7 +267,7 @@ int convert(const QString &video, const QString &outputDir, double maxSide, doub
 
     const std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(video);
     const double duration =
-        decoder ? decoder->duration() : std::numeric_limits<double>::quiet_NaN();
+        decoder ? Internal::loopDuration(*decoder) : std::numeric_limits<double>::quiet_NaN();
     if (!std::isfinite(duration) || duration <= Internal::minimumDuration) {
         throw VideoToFramesError(VideoToFramesError::noDuration);
     }
@@ -269,7 +286,7 @@ int convert(const QString &video, const QString &outputDir, double maxSide, doub
         Internal::advanceTo(*decoder, previous, current, ended, t);
         const DecodedFrame *frame =
             Internal::onScreen(previous, current, t, Internal::tolerance + 1e-9);
-        if (frame) {
+        if (frame && !(ended && Internal::pastTheEnd(*frame, t))) {
             writer.submit(*frame, i + 1);
         }
     }

@@ -31,13 +31,16 @@ private:
 namespace VideoToFrames {
 
 // Deletes and recreates outputDir, then writes n frames "f0001.jpg", "f0002.jpg", … taken at the
-// times i × d / n (d the duration, n = round(d × fps) limited to 1…maxFrames), each the frame on
-// screen at its time (the decoded frame nearest to it within 0.04 s if there is one, else the last
-// frame starting before it, else the first one after it), upright, fitted within
-// maxSide × maxSide without enlarging, JPEG quality `quality` (0…1). A time for which no frame can
-// be decoded or written is skipped and its number stays unused. Then writes "bg_library.fps"
-// ("%.3f\n" of n / d) into the parent folder of outputDir. Returns the number of frames written.
-// Throws VideoToFramesError (codes 1 and 2) or, when outputDir cannot be created, OperationError.
+// times i × d / n from the video's first frame (d the video track's duration, or the file's when
+// the track does not tell; n = round(d × fps) limited to 1…maxFrames), each the frame on screen at
+// its time (the decoded frame nearest to it within 0.04 s if there is one, else the last frame
+// starting before it, else the first one after it), upright, fitted within maxSide × maxSide
+// without enlarging, in standard dynamic range (HDR clips are tone-mapped), JPEG quality
+// `quality` (0…1). A time for which no frame can be decoded or written, or that lies after the
+// last decoded frame has ended, is skipped and its number stays unused. Then writes
+// "bg_library.fps" ("%.3f\n" of n / d) into the parent folder of outputDir. Returns the number of
+// frames written. Throws VideoToFramesError (codes 1 and 2) or, when outputDir cannot be created,
+// OperationError.
 int convert(const QString &video, const QString &outputDir, double maxSide = 900, double fps = 10,
             int maxFrames = 300, double quality = 0.6);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -16,6 +17,7 @@
 #include <libheif/heif.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -854,4 +856,113 @@ TEST_F(ImageLoaderTest, PicturesInMemoryDecodeAsTheirFilesDo)
         EXPECT_EQ(Exporter::decodePicture(bytes), fromFile) << n;
     }
     EXPECT_TRUE(Exporter::decodePicture(QByteArray()).isNull());
+}
+
+namespace {
+
+// Saturated colours, where a wide-gamut profile moves them furthest, and greys between.
+QImage colourfulPicture(QImage::Format format)
+{
+    QImage picture(48, 32, format);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const int alpha = format == QImage::Format_ARGB32 ? 255 - y * 4 : 255;
+            picture.setPixelColor(x, y,
+                                  y < 16 ? QColor(x * 5, y * 16, 255 - x * 5, alpha)
+                                         : QColor(x * 5, x * 5, x * 5, alpha));
+        }
+    }
+    return picture;
+}
+
+// The largest difference in any channel, or -1 when the sizes differ.
+int largestDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size()) {
+        return -1;
+    }
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest =
+                std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// Qt's own reading of the bytes, profile included.
+QImage readByQt(const QByteArray &bytes)
+{
+    QImage picture;
+    picture.loadFromData(bytes);
+    return picture;
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, PicturesWithAColourProfileArriveInSrgb)
+{
+    struct Encoding
+    {
+        const char *name;
+        const char *format;
+        QImage::Format pixels;
+    };
+    // Qt writes the profile into JPEG and PNG files; 16-bit and translucent PNGs take other
+    // decoding paths than 8-bit opaque ones.
+    const Encoding encodings[] = {
+        {"JPEG", "jpeg", QImage::Format_RGB32},
+        {"PNG", "png", QImage::Format_RGB32},
+        {"translucent PNG", "png", QImage::Format_ARGB32},
+        {"16-bit PNG", "png", QImage::Format_RGBX64},
+    };
+    const QColorSpace::NamedColorSpace spaces[] = {QColorSpace::AdobeRgb, QColorSpace::DisplayP3,
+                                                   QColorSpace::ProPhotoRgb};
+    for (const Encoding &encoding : encodings) {
+        for (const QColorSpace::NamedColorSpace space : spaces) {
+            SCOPED_TRACE(std::string(encoding.name) + " in colour space " +
+                         std::to_string(int(space)));
+            QImage tagged =
+                colourfulPicture(QImage::Format_ARGB32).convertToFormat(encoding.pixels);
+            tagged.setColorSpace(QColorSpace(space));
+            const QByteArray bytes = encoded(tagged, encoding.format);
+            const QImage asStored = readByQt(bytes);
+            ASSERT_EQ(asStored.colorSpace(), QColorSpace(space));
+            const QImage reference = asStored.convertedToColorSpace(QColorSpace::SRgb)
+                                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_GT(largestDifference(
+                          reference, asStored.convertToFormat(QImage::Format_ARGB32_Premultiplied)),
+                      20);
+
+            const QImage loaded = Exporter::decodePicture(bytes);
+            EXPECT_EQ(loaded.format(), QImage::Format_ARGB32_Premultiplied);
+            const int difference = largestDifference(loaded, reference);
+            EXPECT_GE(difference, 0);
+            EXPECT_LE(difference, 1);
+        }
+    }
+}
+
+TEST_F(ImageLoaderTest, PicturesInSrgbOrWithAnUnusableProfileKeepTheirValues)
+{
+    const QImage picture = colourfulPicture(QImage::Format_RGB32);
+    QImage srgb = picture;
+    srgb.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    // A profile Qt cannot read: a compressed block of bytes that are no ICC profile.
+    QByteArray garbage = qCompress(QByteArray(300, 'x')).mid(4);
+    const QByteArray unusable =
+        encoded(picture, "png")
+            .insert(8 + 25, pngChunk("iCCP", QByteArray("odd\0\0", 5) + garbage));
+    for (const QByteArray &bytes :
+         {encoded(srgb, "jpeg"), encoded(srgb, "png"), encoded(picture, "png"), unusable}) {
+        const QImage asStored =
+            readByQt(bytes).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(asStored.isNull());
+        const QImage loaded = Exporter::decodePicture(bytes);
+        EXPECT_EQ(largestDifference(loaded, asStored), 0);
+    }
 }

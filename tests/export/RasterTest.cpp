@@ -195,6 +195,85 @@ TEST(RasterRenderCanvas, ReducesALargePhotoWithoutAliasing)
     expectAveraged(canvas, 466);
 }
 
+namespace {
+
+// Black with `edge` white columns at the left and right (or rows at the top and bottom).
+QImage whiteEdges(int w, int h, int edge, Qt::Orientation across)
+{
+    QImage picture(w, h, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::black);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int at = across == Qt::Horizontal ? x : y;
+            const int size = across == Qt::Horizontal ? w : h;
+            if (at < edge || at >= size - edge) {
+                picture.setPixel(x, y, 0xffffffff);
+            }
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+TEST(RasterRenderCanvas, AnOddOverflowIsCutEquallyOnBothSides)
+{
+    // Each photo covers the 1512 × 932 canvas with one pixel to spare across, so it lands half
+    // a pixel beyond both edges: the first and the last canvas column (or row) each show half of
+    // the photo's white border and half of the black beside it.
+    struct Case
+    {
+        const char *name;
+        QSize photo;
+        int edge; // white border of the photo, in its own pixels
+        Qt::Orientation across;
+    };
+    const Case cases[] = {
+        {"drawn as it is", {1513, 932}, 1, Qt::Horizontal},
+        {"drawn as it is, upright", {1512, 933}, 1, Qt::Vertical},
+        {"reduced by half", {3026, 1864}, 2, Qt::Horizontal},
+        {"reduced by half, upright", {3024, 1866}, 2, Qt::Vertical},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage photo = whiteEdges(c.photo.width(), c.photo.height(), c.edge, c.across);
+        const QImage canvas = Exporter::renderCanvas(PhotoTransform(), photo, 1512);
+        ASSERT_EQ(canvas.size(), QSize(1512, 932));
+        const bool horizontal = c.across == Qt::Horizontal;
+        const auto level = [&](int at) {
+            return qRed(horizontal ? canvas.pixel(at, 466) : canvas.pixel(756, at));
+        };
+        const int last = horizontal ? 1511 : 931;
+        EXPECT_NEAR(level(0), 128, 4);
+        EXPECT_NEAR(level(last), 128, 4);
+        EXPECT_NEAR(level(0), level(last), 3);
+        EXPECT_EQ(level(3), 0);
+        EXPECT_EQ(level(last - 3), 0);
+    }
+}
+
+TEST(RasterDrawPictureInto, KeepsAFractionalOriginOfAnUnscaledPicture)
+{
+    // A 4 × 4 white square drawn at (2.25, 3.5) on black: its columns 2 and 6 are partly covered
+    // (three quarters and one quarter), its rows 3 and 7 half.
+    QImage bitmap = filled(10, 10, Qt::black);
+    Exporter::drawPictureInto(bitmap, filled(4, 4, Qt::white), QRectF(2.25, 3.5, 4, 4));
+    EXPECT_NEAR(qRed(bitmap.pixel(2, 5)), 191, 3);
+    EXPECT_NEAR(qRed(bitmap.pixel(6, 5)), 64, 3);
+    EXPECT_NEAR(qRed(bitmap.pixel(4, 3)), 128, 3);
+    EXPECT_NEAR(qRed(bitmap.pixel(4, 7)), 128, 3);
+    EXPECT_EQ(qRed(bitmap.pixel(4, 5)), 255);
+    EXPECT_EQ(qRed(bitmap.pixel(1, 5)), 0);
+
+    // A whole-pixel origin is a plain copy.
+    QImage copy = filled(10, 10, Qt::black);
+    Exporter::drawPictureInto(copy, filled(4, 4, Qt::white), QRectF(2, 3, 4, 4));
+    EXPECT_EQ(copy.pixel(2, 3), 0xffffffffu);
+    EXPECT_EQ(copy.pixel(5, 6), 0xffffffffu);
+    EXPECT_EQ(copy.pixel(6, 6), 0xff000000u);
+    EXPECT_EQ(copy.pixel(1, 3), 0xff000000u);
+}
+
 TEST(RasterWritePng, WritesStraightAlphaRgbaThatReadsBack)
 {
     QTemporaryDir dir;

@@ -203,6 +203,40 @@ TEST_F(RegionArtworkTest, ImageLayerRendersThePictureAtTheRegionSize)
     EXPECT_EQ(moved.pixelColor(10, 60), QColor(Qt::red));
 }
 
+TEST_F(RegionArtworkTest, ImageLayerCutsAnOddOverflowEquallyOnBothSides)
+{
+    // Pictures one pixel wider than the 100 × 50 layer once scaled, with white borders on black:
+    // half a pixel of the border is cut on each side, so both edge columns are half white.
+    struct Case
+    {
+        const char *name;
+        QSize picture;
+        int edge;
+    };
+    const Case cases[] = {{"drawn as it is", {101, 50}, 1}, {"reduced by half", {202, 100}, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture(c.picture, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int e = 0; e < c.edge; ++e) {
+                picture.setPixel(e, y, 0xffffffff);
+                picture.setPixel(picture.width() - 1 - e, y, 0xffffffff);
+            }
+        }
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+        RegionArtwork::cacheImage(path, picture);
+        const QImage layer = RegionArtwork::imageLayer(regionWith(path), QRectF(0, 0, 100, 50));
+        ASSERT_EQ(layer.size(), QSize(100, 50));
+        const int left = qRed(layer.pixel(0, 25));
+        const int right = qRed(layer.pixel(99, 25));
+        EXPECT_NEAR(left, 128, 4);
+        EXPECT_NEAR(right, 128, 4);
+        EXPECT_NEAR(left, right, 3);
+        EXPECT_EQ(qRed(layer.pixel(50, 25)), 0);
+    }
+}
+
 TEST_F(RegionArtworkTest, CircularImageLayerIsMasked)
 {
     const QString path = writeHalves("square.png", 64, 64);

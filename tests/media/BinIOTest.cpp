@@ -138,6 +138,40 @@ TEST(BinIO, ConversionFillsTheIconAndCutsTheOverflowEquallyOnBothSides)
     }
 }
 
+TEST(BinIO, ConversionCutsAnOddOverflowEquallyOnBothSides)
+{
+    // Pictures that cover a 64 × 32 icon with one pixel to spare across, with white borders on
+    // black: half a pixel of the border is cut on each side, so both edge columns are half white.
+    struct Case
+    {
+        const char *name;
+        QSize picture;
+        int edge;
+    };
+    const Case cases[] = {{"drawn as it is", {65, 32}, 1},
+                          {"reduced by half", {130, 64}, 2},
+                          {"enlarged twice", {33, 16}, 1}};
+    const BinHeader header{64, 32, 4, 64 * 4};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage picture = filled(c.picture.width(), c.picture.height(), Qt::black);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int e = 0; e < c.edge; ++e) {
+                picture.setPixelColor(e, y, Qt::white);
+                picture.setPixelColor(picture.width() - 1 - e, y, Qt::white);
+            }
+        }
+        const std::optional<QByteArray> bytes = BinIO::pixels(picture, header);
+        ASSERT_TRUE(bytes);
+        const int left = pixelAt(*bytes, header, 0, 16).r;
+        const int right = pixelAt(*bytes, header, 63, 16).r;
+        EXPECT_NEAR(left, right, 3);
+        EXPECT_GT(left, 60);
+        EXPECT_LT(left, 200);
+        EXPECT_EQ(pixelAt(*bytes, header, 32, 16).r, 0);
+    }
+}
+
 TEST(BinIO, PixelByteOrderAlphaAndPadding)
 {
     struct Case

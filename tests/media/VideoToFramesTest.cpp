@@ -1,74 +1,17 @@
 #include "media/VideoToFrames.h"
 
+#include "FfmpegClips.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
 namespace {
-
-// Short clips made once per run with the ffmpeg command.
-class Clips
-{
-public:
-    // The clip made by `ffmpeg <args> <name>` in the clip folder; empty (and a test failure)
-    // when the command fails.
-    QString get(const QString &name, const QStringList &args)
-    {
-        const auto known = m_paths.find(name);
-        if (known != m_paths.end()) {
-            return known->second;
-        }
-        const QString path = m_dir.filePath(name);
-        if (!run(QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
-                 args + QStringList{path})) {
-            return QString();
-        }
-        m_paths[name] = path;
-        return path;
-    }
-
-    // A copy of `source` tagged as turned by 90 degrees (display-matrix side data, no re-encode).
-    QString rotated(const QString &name, const QString &source)
-    {
-        return get(name,
-                   {QStringLiteral("-i"), source, QStringLiteral("-c"), QStringLiteral("copy"),
-                    QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90")});
-    }
-
-    QString dir() const { return m_dir.path(); }
-
-private:
-    static bool run(const QStringList &args)
-    {
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), args);
-        if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit ||
-            ffmpeg.exitCode() != 0) {
-            ADD_FAILURE() << "ffmpeg " << args.join(QLatin1Char(' ')).toStdString() << ": "
-                          << ffmpeg.readAllStandardError().toStdString();
-            return false;
-        }
-        return true;
-    }
-
-    QTemporaryDir m_dir;
-    std::map<QString, QString> m_paths;
-};
-
-QStringList lavfi(const QString &graph, const QStringList &more = {})
-{
-    return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph} +
-           more +
-           QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"),
-                       QStringLiteral("2")};
-}
 
 QString readText(const QString &path)
 {
@@ -112,7 +55,7 @@ int barColumn(const QImage &image)
 class VideoToFramesTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_clips = std::make_unique<Clips>(); }
+    static void SetUpTestSuite() { s_clips = std::make_unique<FfmpegClips>(); }
     static void TearDownTestSuite() { s_clips.reset(); }
 
     // 2 s at 30 frames per second (or as given), 128 × 32: a bright bar two pixels wide stands
@@ -150,11 +93,11 @@ protected:
         return QImage(framesDir() + QString::asprintf("/f%04d.jpg", number));
     }
 
-    static std::unique_ptr<Clips> s_clips;
+    static std::unique_ptr<FfmpegClips> s_clips;
     QTemporaryDir m_out;
 };
 
-std::unique_ptr<Clips> VideoToFramesTest::s_clips;
+std::unique_ptr<FfmpegClips> VideoToFramesTest::s_clips;
 
 TEST_F(VideoToFramesTest, TwoSecondsGiveTwentyFramesAtTenthsOfASecond)
 {
@@ -364,4 +307,101 @@ TEST_F(VideoToFramesTest, FrameAtTakesTheNearestFrameFitted)
     EXPECT_EQ(VideoToFrames::frameAt(hd, 0, 1200).size(), QSize(1200, 675));
     EXPECT_TRUE(
         VideoToFrames::frameAt(s_clips->dir() + QStringLiteral("/missing.mp4"), 0, 1200).isNull());
+}
+
+TEST_F(VideoToFramesTest, TimesCountFromTheStartOfTheVideo)
+{
+    // The 2 s bar clip put 0.5 s late in its file; the sampling and the loop's length follow the
+    // video, so frame i + 1 still shows source frame 3 × i and nothing is left over at the end.
+    const QString bar = barClip();
+    ASSERT_FALSE(bar.isEmpty());
+    const QString late = QStringLiteral("0.5");
+    struct Case
+    {
+        const char *name;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"offset.mp4",
+         {QStringLiteral("-itsoffset"), late, QStringLiteral("-i"), bar, QStringLiteral("-c"),
+          QStringLiteral("copy")}},
+        // The sound starts at 0, so the file does too.
+        {"offset-sound.mp4",
+         {QStringLiteral("-itsoffset"), late, QStringLiteral("-i"), bar, QStringLiteral("-f"),
+          QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=2.5"),
+          QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
+          QStringLiteral("1:a"), QStringLiteral("-c:v"), QStringLiteral("copy"),
+          QStringLiteral("-c:a"), QStringLiteral("aac")}},
+        // The same in an MPEG-TS stream, whose clock never starts at 0.
+        {"offset-sound.ts",
+         {QStringLiteral("-itsoffset"), late, QStringLiteral("-i"), bar, QStringLiteral("-f"),
+          QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=duration=2.5"),
+          QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
+          QStringLiteral("1:a"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+          QStringLiteral("-crf"), QStringLiteral("10"), QStringLiteral("-c:a"),
+          QStringLiteral("aac")}},
+        {"output-offset.mov",
+         {QStringLiteral("-i"), bar, QStringLiteral("-c"), QStringLiteral("copy"),
+          QStringLiteral("-output_ts_offset"), late}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString clip = s_clips->get(QString::fromLatin1(c.name), c.args);
+        ASSERT_FALSE(clip.isEmpty()) << c.name;
+        EXPECT_NO_THROW(EXPECT_EQ(VideoToFrames::convert(clip, framesDir()), 20) << c.name);
+        EXPECT_EQ(frameNames(framesDir()).size(), 20) << c.name;
+        EXPECT_EQ(readText(fpsFile()), QStringLiteral("10.000\n")) << c.name;
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(barColumn(frame(i + 1)) / 2, 3 * i) << c.name << ", frame " << i + 1;
+        }
+    }
+}
+
+TEST_F(VideoToFramesTest, TimesAfterTheLastFrameAreSkippedNotFrozen)
+{
+    const QString bar = barClip();
+    ASSERT_FALSE(bar.isEmpty());
+
+    // Sound that lasts a second longer than the picture: the loop is the picture's 2 s.
+    const QString longSound = s_clips->get(
+        QStringLiteral("long-sound.mp4"),
+        {QStringLiteral("-i"), bar, QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=duration=3"), QStringLiteral("-c:v"),
+         QStringLiteral("copy"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    ASSERT_FALSE(longSound.isEmpty());
+    EXPECT_EQ(VideoToFrames::convert(longSound, framesDir()), 20);
+    EXPECT_EQ(readText(fpsFile()), QStringLiteral("10.000\n"));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(barColumn(frame(i + 1)) / 2, 3 * i) << "frame " << i + 1;
+    }
+
+    // A file cut off in the middle of its pictures, its index (written first) still telling 2 s:
+    // the times after the last picture that decodes are skipped.
+    // Every picture a keyframe, so that they are about the same size and the cut falls near 1 s.
+    const QString indexFirst = s_clips->get(
+        QStringLiteral("index-first.mp4"),
+        {QStringLiteral("-i"), bar, QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
+         QStringLiteral("-q:v"), QStringLiteral("2"), QStringLiteral("-g"), QStringLiteral("1"),
+         QStringLiteral("-movflags"), QStringLiteral("+faststart")});
+    ASSERT_FALSE(indexFirst.isEmpty());
+    const QString cut = s_clips->dir() + QStringLiteral("/cut-pictures.mp4");
+    QFile whole(indexFirst);
+    QFile part(cut);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+    part.write(whole.read(whole.size() / 2));
+    part.close();
+
+    const int written = VideoToFrames::convert(cut, framesDir());
+    EXPECT_GE(written, 5);
+    EXPECT_LT(written, 19);
+    QStringList expected;
+    for (int i = 1; i <= written; ++i) {
+        expected.append(QString::asprintf("f%04d.jpg", i));
+    }
+    EXPECT_EQ(frameNames(framesDir()), expected);
+    EXPECT_EQ(readText(fpsFile()), QStringLiteral("10.000\n"));
+    for (int i = 0; i < written; ++i) {
+        EXPECT_EQ(barColumn(frame(i + 1)) / 2, 3 * i) << "frame " << i + 1;
+    }
 }
