@@ -3,6 +3,7 @@
 #include "ImageLoader.h"
 #include "platform/FileOps.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QtEndian>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +37,10 @@ struct HandleDeleter
 struct ImageDeleter
 {
     void operator()(heif_image *image) const { heif_image_release(image); }
+};
+struct NclxDeleter
+{
+    void operator()(heif_color_profile_nclx *nclx) const { heif_nclx_color_profile_free(nclx); }
 };
 struct OptionsDeleter
 {
@@ -189,6 +195,73 @@ bool primaryIsHevc(QByteArrayView file)
            (isOneOf(primaryType, {"grid", "iovl", "iden"}) && !otherCodec);
 }
 
+// The colour space an "nclx" description names, where Qt has its primaries and its curve. The
+// BT.709 curve (shared by BT.601 and BT.2020), which Qt lacks, is taken for the sRGB curve it
+// stands close to, as picture viewers take it. Any other primaries (BT.2020 among them) and the
+// curves of HDR pictures give an invalid colour space: the pixels are used as they are.
+QColorSpace nclxSpace(const heif_color_profile_nclx &nclx)
+{
+    QColorSpace::Primaries primaries = QColorSpace::Primaries::Custom;
+    switch (nclx.color_primaries) {
+    case heif_color_primaries_ITU_R_BT_709_5:
+    case heif_color_primaries_unspecified:
+        primaries = QColorSpace::Primaries::SRgb;
+        break;
+    case heif_color_primaries_SMPTE_EG_432_1:
+        primaries = QColorSpace::Primaries::DciP3D65;
+        break;
+    default:
+        return QColorSpace();
+    }
+    switch (nclx.transfer_characteristics) {
+    case heif_transfer_characteristic_IEC_61966_2_1:
+    case heif_transfer_characteristic_unspecified:
+    case heif_transfer_characteristic_ITU_R_BT_709_5:
+    case heif_transfer_characteristic_ITU_R_BT_601_6:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit:
+        return QColorSpace(primaries, QColorSpace::TransferFunction::SRgb);
+    case heif_transfer_characteristic_linear:
+        return QColorSpace(primaries, QColorSpace::TransferFunction::Linear);
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M:
+        return QColorSpace(primaries, QColorSpace::TransferFunction::Gamma, 2.2f);
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G:
+        return QColorSpace(primaries, QColorSpace::TransferFunction::Gamma, 2.8f);
+    default:
+        return QColorSpace();
+    }
+}
+
+// The colour space the picture's profile names: an ICC profile, or an "nclx" description of
+// primaries and curve. Invalid when there is none or Qt cannot read it.
+QColorSpace profileSpace(const heif_image_handle *handle)
+{
+    switch (heif_image_handle_get_color_profile_type(handle)) {
+    case heif_color_profile_type_prof:
+    case heif_color_profile_type_rICC: {
+        const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        if (size == 0 || size > size_t(std::numeric_limits<int>::max())) {
+            return QColorSpace();
+        }
+        QByteArray icc(qsizetype(size), Qt::Uninitialized);
+        if (heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok) {
+            return QColorSpace();
+        }
+        return QColorSpace::fromIccProfile(icc);
+    }
+    case heif_color_profile_type_nclx: {
+        heif_color_profile_nclx *rawNclx = nullptr;
+        if (heif_image_handle_get_nclx_color_profile(handle, &rawNclx).code != heif_error_Ok) {
+            return QColorSpace();
+        }
+        const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(rawNclx);
+        return nclx ? nclxSpace(*nclx) : QColorSpace();
+    }
+    default:
+        return QColorSpace();
+    }
+}
+
 } // namespace Internal
 
 bool isHeif(QByteArrayView bytes)
@@ -297,12 +370,14 @@ QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes)
         return QImage();
     }
 
-    // A view over libheif's buffer, converted (and so copied) before the buffer is released.
+    // A view over libheif's buffer, converted (and so copied) before the buffer is released. The
+    // copy is then turned into sRGB in place; Qt converts premultiplied pixels as it stands.
     const QImage view(pixels, width, height, stride,
                       heif_image_is_premultiplied_alpha(image.get())
                           ? QImage::Format_RGBA8888_Premultiplied
                           : QImage::Format_RGBA8888);
-    return view.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return Exporter::inSrgb(view.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                            profileSpace(handle.get()));
 }
 
 } // namespace HeifDecoder

@@ -15,8 +15,10 @@ bool isHeif(QByteArrayView bytes);
 
 // Decodes the primary picture. With applyTransforms the file's rotation and mirroring are
 // applied (the picture arrives upright), without them it is decoded as stored. Pictures whose
-// decoded pixels would exceed maxBytes are refused before decoding. The result is
-// Format_ARGB32_Premultiplied; a null image means nothing, whatever the bytes.
+// decoded pixels would exceed maxBytes are refused before decoding. The colours are turned into
+// sRGB when the picture's ICC profile or "nclx" description names another colour space Qt can
+// convert from; untagged pictures, and profiles Qt cannot read, leave the pixels as decoded. The
+// result is Format_ARGB32_Premultiplied; a null image means nothing, whatever the bytes.
 QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes);
 
 // The same for the file at path, read into memory first.

@@ -19,6 +19,18 @@
 #include <optional>
 
 namespace Exporter {
+
+QImage inSrgb(QImage picture, const QColorSpace &space)
+{
+    static const QColorSpace srgb(QColorSpace::SRgb);
+    if (picture.isNull() || !space.isValid() || space == srgb) {
+        return picture;
+    }
+    picture.setColorSpace(space);
+    picture.convertToColorSpace(srgb);
+    return picture;
+}
+
 namespace Internal {
 
 // Qt refuses any picture above 128 MB by default, which rules out a 48-megapixel photo. Its
@@ -50,21 +62,6 @@ QImage premultiplied(QImage picture)
     if (!picture.isNull() && picture.format() != QImage::Format_ARGB32_Premultiplied) {
         picture.convertTo(QImage::Format_ARGB32_Premultiplied);
     }
-    return picture;
-}
-
-// The picture's colours in sRGB. Only a colour space Qt can convert from (an RGB profile of
-// matrices and curves: Adobe RGB, Display P3, ProPhoto) that is not sRGB already changes
-// anything; every other picture, untagged or with a profile Qt cannot use, is taken as sRGB as
-// it stands, untouched.
-QImage inSrgb(QImage picture, const QColorSpace &space)
-{
-    static const QColorSpace srgb(QColorSpace::SRgb);
-    if (picture.isNull() || !space.isValid() || space == srgb) {
-        return picture;
-    }
-    picture.setColorSpace(space);
-    picture.convertToColorSpace(srgb);
     return picture;
 }
 

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class QColorSpace;
+
 namespace Exporter {
 
 // The most bytes a decoded picture may take (width × height × 4). A file that claims a larger
@@ -19,6 +21,12 @@ constexpr bool fitsPixelBound(qint64 width, qint64 height)
 {
     return width > 0 && height > 0 && width <= maxDecodedPixels / height;
 }
+
+// The picture's colours in sRGB, given the colour space its file names. Only a colour space Qt
+// can convert from (an RGB profile of matrices and curves: Adobe RGB, Display P3, ProPhoto) that
+// is not sRGB already changes anything; every other picture, untagged or with a profile Qt cannot
+// use, is taken as sRGB as it stands, untouched.
+QImage inSrgb(QImage picture, const QColorSpace &space);
 
 // Decodes a picture file the right way up (its EXIF orientation applied): JPEG, PNG, TIFF,
 // WebP, GIF (first frame), HEIC and HEIF. A file the orientation-aware decoder refuses is
