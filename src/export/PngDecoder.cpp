@@ -3,9 +3,11 @@
 #include "PictureMemory.h"
 #include "RowPlacer.h"
 
-#include <QSemaphore>
-#include <QThread>
+#include "platform/WorkerPool.h"
+
+#include <QMutex>
 #include <QThreadPool>
+#include <QWaitCondition>
 #include <QtEndian>
 
 #include <libdeflate.h>
@@ -14,8 +16,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,16 +94,29 @@ bool unfilter(int filter, uchar *row, const uchar *prior, qsizetype start, qsize
     }
 }
 
-// The rows of an inflated PNG unfiltered and converted into the picture, by as many threads as
-// call run(). Each row follows the row above it, which another thread may still be working on,
-// a chunk behind: a row's byte needs only bytes of the row above at or before its own column.
-// Rows are taken in order, so the row a thread waits for is always being worked on.
-class PngRows
+// Helpers for PngRows: only threads of the shared pool that are idle right now (so a decode on a
+// busy pool, or inside one of its tasks, runs alone), and only for pictures large enough to gain.
+constexpr int maxRowHelpers = 7;
+constexpr qsizetype minPixelsPerRowHelper = qsizetype(1) << 20;
+// A tile's bytes, and the spans of a row at most: enough tiles side by side for every helper.
+constexpr qsizetype tileBytes = qsizetype(64) << 10;
+constexpr int maxSpans = maxRowHelpers + 1;
+constexpr qsizetype minSpanPixels = 512;
+
+// The rows of an inflated PNG unfiltered and converted into the picture, in tiles: a band of rows
+// by a span of whole pixels. A row's byte needs only bytes of the row above at or before its own
+// column, so a tile is ready once the tile above it and the one to its left are done, and the
+// tiles along a diagonal are decoded side by side. The calling thread works through the ready
+// tiles; helpers from the shared pool join in while more tiles are ready than threads take them
+// and leave as soon as none is. Only the calling thread ever waits (for a tile a helper is
+// decoding), so a full pool slows a decode down but never stops it.
+class PngRows : public std::enable_shared_from_this<PngRows>
 {
 public:
-    // Translucent pixels are premultiplied unless premultiply is false.
+    // Translucent pixels are premultiplied unless premultiply is false. Without helpers the
+    // picture is one tile.
     PngRows(uchar *raw, qsizetype rowBytes, int width, int height, int channels, bool premultiply,
-            const RowPlacer &placer)
+            const RowPlacer &placer, int helpers)
         : m_raw(raw)
         , m_rowBytes(rowBytes)
         , m_width(width)
@@ -109,76 +124,151 @@ public:
         , m_channels(channels)
         , m_premultiply(premultiply)
         , m_placer(placer)
-        , m_done(new std::atomic<qsizetype>[size_t(height)])
+        , m_identity(placer.isIdentity())
+        , m_maxHelpers(helpers)
     {
-        for (int y = 0; y < height; ++y) {
-            m_done[y].store(0, std::memory_order_relaxed);
+        if (helpers > 0) {
+            const int spans = int(std::clamp<qsizetype>(width / minSpanPixels, 1, maxSpans));
+            m_spanBytes = qsizetype((width + spans - 1) / spans) * channels;
+            m_spans = int((rowBytes + m_spanBytes - 1) / m_spanBytes);
+            m_bandRows = int(std::clamp<qsizetype>(tileBytes / m_spanBytes, 1, height));
+        } else {
+            m_spanBytes = rowBytes;
+            m_spans = 1;
+            m_bandRows = height;
+        }
+        m_bands = (height + m_bandRows - 1) / m_bandRows;
+        m_waiting.resize(size_t(m_bands) * size_t(m_spans));
+        for (int band = 0; band < m_bands; ++band) {
+            for (int span = 0; span < m_spans; ++span) {
+                m_waiting[size_t(band) * size_t(m_spans) + size_t(span)] =
+                    uchar(int(band > 0) + int(span > 0));
+            }
+        }
+        m_ready.push_back(0);
+    }
+
+    // Decodes every tile on the calling thread and whichever helpers join in; returns once all
+    // are done. False when a row has an unknown filter.
+    bool run()
+    {
+        work(true);
+        return !m_failed.load();
+    }
+
+private:
+    int tileCount() const { return m_bands * m_spans; }
+
+    void work(bool caller)
+    {
+        std::vector<uchar> converted(m_identity ? 0 : size_t(m_width) * 4);
+        QMutexLocker lock(&m_mutex);
+        while (m_finished < tileCount()) {
+            if (m_ready.empty()) {
+                if (!caller) {
+                    break;
+                }
+                m_changed.wait(&m_mutex);
+                continue;
+            }
+            const int tile = m_ready.front();
+            m_ready.pop_front();
+            lock.unlock();
+            runTile(tile / m_spans, tile % m_spans, converted);
+            lock.relock();
+            finishTile(tile / m_spans, tile % m_spans);
+            callHelpers(lock);
+        }
+        if (!caller) {
+            --m_helpers;
         }
     }
 
-    void run()
+    // Counts the tile done and readies the tiles that waited for it. Called under m_mutex.
+    void finishTile(int band, int span)
     {
-        std::vector<uchar> converted(m_placer.isIdentity() ? 0 : size_t(m_width) * 4);
-        for (int y = m_next.fetch_add(1); y < m_height; y = m_next.fetch_add(1)) {
-            if (!runRow(y, converted)) {
-                m_failed.store(true);
-                m_done[y].store(m_rowBytes, std::memory_order_release);
+        ++m_finished;
+        const auto release = [this](int b, int s) {
+            uchar &waiting = m_waiting[size_t(b) * size_t(m_spans) + size_t(s)];
+            if (--waiting == 0) {
+                m_ready.push_back(b * m_spans + s);
+            }
+        };
+        if (span + 1 < m_spans) {
+            release(band, span + 1);
+        }
+        if (band + 1 < m_bands) {
+            release(band + 1, span);
+        }
+        m_changed.wakeAll();
+    }
+
+    // Asks the pool for an idle thread for each ready tile beyond the one this thread takes next.
+    // Called under m_mutex, which it leaves while the pool starts the helper.
+    void callHelpers(QMutexLocker<QMutex> &lock)
+    {
+        while (qsizetype(m_ready.size()) > 1 && m_helpers < m_maxHelpers) {
+            ++m_helpers;
+            lock.unlock();
+            const std::shared_ptr<PngRows> self = shared_from_this();
+            const bool started = WorkerPool::shared().tryStart([self] { self->work(false); });
+            lock.relock();
+            if (!started) {
+                --m_helpers;
+                return;
             }
         }
     }
 
-    bool failed() const { return m_failed.load(); }
+    void runTile(int band, int span, std::vector<uchar> &converted)
+    {
+        const qsizetype start = qsizetype(span) * m_spanBytes;
+        const qsizetype end = std::min(start + m_spanBytes, m_rowBytes);
+        const int lastRow = std::min(m_height, (band + 1) * m_bandRows);
+        for (int y = band * m_bandRows; y < lastRow && !m_failed.load(std::memory_order_relaxed);
+             ++y) {
+            if (!runRow(y, start, end, converted)) {
+                m_failed.store(true);
+            }
+        }
+    }
 
-private:
-    // Bytes of a row handled between two looks at the row above: whole pixels.
-    qsizetype chunkBytes() const { return qsizetype(m_channels) * 1024; }
-
-    bool runRow(int y, std::vector<uchar> &converted)
+    // Bytes [start, end) of row y; the whole row when the picture is turned.
+    bool runRow(int y, qsizetype start, qsizetype end, std::vector<uchar> &converted)
     {
         uchar *line = m_raw + qsizetype(y) * (m_rowBytes + 1);
         uchar *row = line + 1;
         const uchar *prior = y > 0 ? row - (m_rowBytes + 1) : nullptr;
-        auto *to =
-            reinterpret_cast<QRgb *>(m_placer.isIdentity() ? m_placer.row(y) : converted.data());
-        for (qsizetype start = 0; start < m_rowBytes; start += chunkBytes()) {
-            const qsizetype end = std::min(start + chunkBytes(), m_rowBytes);
-            if (prior) {
-                while (m_done[y - 1].load(std::memory_order_acquire) < end) {
-                    if (m_failed.load(std::memory_order_relaxed)) {
-                        return false;
-                    }
-                    std::this_thread::yield();
-                }
-            }
-            if (!unfilter(line[0], row, prior, start, end, m_channels)) {
-                return false;
-            }
-            const int firstPixel = int(start / m_channels);
-            const int endPixel = int(end / m_channels);
-            if (m_channels == 3) {
-                for (int x = firstPixel; x < endPixel; ++x) {
-                    const uchar *p = row + x * 3;
-                    to[x] = qRgb(p[0], p[1], p[2]);
-                }
-            } else if (m_premultiply) {
-                for (int x = firstPixel; x < endPixel; ++x) {
-                    const uchar *p = row + x * 4;
-                    to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
-                }
-            } else {
-                for (int x = firstPixel; x < endPixel; ++x) {
-                    const uchar *p = row + x * 4;
-                    to[x] = qRgba(p[0], p[1], p[2], p[3]);
-                }
-            }
-            m_done[y].store(end, std::memory_order_release);
+        if (!unfilter(line[0], row, prior, start, end, m_channels)) {
+            return false;
         }
-        if (!m_placer.isIdentity()) {
+        auto *to = reinterpret_cast<QRgb *>(m_identity ? m_placer.row(y) : converted.data());
+        const int firstPixel = int(start / m_channels);
+        const int endPixel = int(end / m_channels);
+        if (m_channels == 3) {
+            for (int x = firstPixel; x < endPixel; ++x) {
+                const uchar *p = row + x * 3;
+                to[x] = qRgb(p[0], p[1], p[2]);
+            }
+        } else if (m_premultiply) {
+            for (int x = firstPixel; x < endPixel; ++x) {
+                const uchar *p = row + x * 4;
+                to[x] = qPremultiply(qRgba(p[0], p[1], p[2], p[3]));
+            }
+        } else {
+            for (int x = firstPixel; x < endPixel; ++x) {
+                const uchar *p = row + x * 4;
+                to[x] = qRgba(p[0], p[1], p[2], p[3]);
+            }
+        }
+        if (!m_identity) {
             m_placer.place(converted.data(), 0, y, 1);
         }
         return true;
     }
 
+    // The pixels belong to the caller, who returns only once every tile is done; a helper may
+    // hold this object a moment longer, but then touches only the scheduling below.
     uchar *const m_raw;
     const qsizetype m_rowBytes;
     const int m_width;
@@ -186,15 +276,21 @@ private:
     const int m_channels;
     const bool m_premultiply;
     const RowPlacer &m_placer;
-    std::unique_ptr<std::atomic<qsizetype>[]> m_done;
-    std::atomic<int> m_next{0};
+    const bool m_identity;
+    const int m_maxHelpers;
+    qsizetype m_spanBytes = 0;
+    int m_spans = 1;
+    int m_bandRows = 1;
+    int m_bands = 1;
     std::atomic<bool> m_failed{false};
-};
 
-// Helpers for PngRows: only threads of the global pool that are idle right now (so a decode on a
-// busy pool, or inside one of its tasks, runs alone), and only for pictures large enough to gain.
-constexpr int maxRowHelpers = 7;
-constexpr qsizetype minPixelsPerRowHelper = qsizetype(1) << 20;
+    QMutex m_mutex;
+    QWaitCondition m_changed;
+    std::vector<uchar> m_waiting; // per tile: its neighbours above and to the left not yet done
+    std::deque<int> m_ready;
+    int m_finished = 0;
+    int m_helpers = 0;
+};
 
 // What the chunks of a PNG file say, read without trusting any length before it is checked
 // against the data.
@@ -423,25 +519,16 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
         picture.reinterpretAsFormat(QImage::Format_ARGB32);
     }
     const RowPlacer placer(picture, width, height, transformation);
-    PngRows rows(raw.data(), rowBytes, width, height, channels, !straight, placer);
     // A turned picture is placed a row at a time, which only pays on one thread.
     const qsizetype pixels = qsizetype(width) * height;
-    const int wanted = placer.isIdentity()
-                           ? int(std::min<qsizetype>(maxRowHelpers, pixels / minPixelsPerRowHelper))
-                           : 0;
-    QSemaphore finished;
-    int helpers = 0;
-    for (; helpers < std::min(wanted, QThread::idealThreadCount() - 1); ++helpers) {
-        if (!QThreadPool::globalInstance()->tryStart([&rows, &finished] {
-                rows.run();
-                finished.release();
-            })) {
-            break;
-        }
-    }
-    rows.run();
-    finished.acquire(helpers);
-    if (rows.failed()) {
+    const int helpers =
+        placer.isIdentity()
+            ? int(std::min<qsizetype>({maxRowHelpers, pixels / minPixelsPerRowHelper,
+                                       qsizetype(WorkerPool::shared().maxThreadCount() - 1)}))
+            : 0;
+    const auto rows = std::make_shared<PngRows>(raw.data(), rowBytes, width, height, channels,
+                                                !straight, placer, std::max(helpers, 0));
+    if (!rows->run()) {
         return DirectDecode::unreadable();
     }
     DirectDecode result = DirectDecode::decoded(std::move(picture));

@@ -3,20 +3,21 @@
 #include "media/VideoDecoder.h"
 #include "model/NumberText.h"
 #include "platform/FileOps.h"
+#include "platform/WorkerPool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QThread>
+#include <QMutex>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <condition_variable>
-#include <deque>
 #include <limits>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
 
 VideoToFramesError::VideoToFramesError(int code)
@@ -144,113 +145,124 @@ bool writeJpeg(const QImage &image, const QString &path, double quality)
     return ok;
 }
 
-// Converts and writes the chosen frames on encoder threads while the caller decodes on. The
-// hand-over holds at most `capacity` frames (references to the decoder's pictures, no copies), so
-// memory stays at a few frames whatever the clip's length; submit() waits while it is full.
+// Converts and writes the chosen frames as tasks of the shared pool while the caller decodes on.
+// At most `capacity` frames are out at once (references to the decoder's pictures, no copies), so
+// memory stays at a few frames whatever the clip's length; submit() waits for a free slot. A task
+// waits for nothing; when the pool has no idle thread the caller converts the frame itself, so
+// the conversion goes on however busy the pool is.
 class FrameWriter
 {
 public:
-    FrameWriter(const QString &dir, double maxSide, double quality, int rotation, int threads)
-        : m_dir(dir)
-        , m_maxSide(maxSide)
-        , m_quality(quality)
-        , m_rotation(rotation)
-    {
-        for (int i = 0; i < threads; ++i) {
-            m_threads.emplace_back([this] { work(); });
-        }
-    }
+    FrameWriter(const QString &dir, double maxSide, double quality, int rotation, int capacity)
+        : m_state(std::make_shared<State>(dir, maxSide, quality, rotation, std::max(capacity, 1)))
+    {}
 
     ~FrameWriter() { finish(); }
 
     FrameWriter(const FrameWriter &) = delete;
     FrameWriter &operator=(const FrameWriter &) = delete;
 
-    // Queues the frame to be written as number (1-based); a frame that cannot be shared is
-    // skipped like one that cannot be converted.
+    // Writes the frame as number (1-based) on the pool; a frame that cannot be shared is skipped
+    // like one that cannot be converted.
     void submit(const DecodedFrame &frame, int number)
     {
-        Job job;
-        job.number = number;
-        if (!job.frame.shareFrom(frame)) {
+        State &state = *m_state;
+        state.free.acquire();
+        int slot = 0;
+        {
+            QMutexLocker lock(&state.mutex);
+            slot = state.idle.back();
+            state.idle.pop_back();
+        }
+        if (!state.outs[size_t(slot)].frame.shareFrom(frame)) {
+            state.giveBack(slot);
             return;
         }
-        std::unique_lock lock(m_mutex);
-        m_space.wait(lock, [this] { return m_jobs.size() < capacity; });
-        m_jobs.push_back(std::move(job));
-        m_ready.notify_one();
+        const std::shared_ptr<State> shared = m_state;
+        if (!WorkerPool::shared().tryStart(
+                [shared, slot, number] { shared->write(slot, number); })) {
+            state.write(slot, number);
+        }
     }
 
-    // Waits for every queued frame; returns the number of files written.
+    // Waits for every submitted frame; returns the number of files written.
     int finish()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_closed = true;
-        }
-        m_ready.notify_all();
-        for (std::thread &thread : m_threads) {
-            if (thread.joinable()) {
-                thread.join();
-            }
-        }
-        return m_written;
+        State &state = *m_state;
+        state.free.acquire(int(state.outs.size()));
+        state.free.release(int(state.outs.size()));
+        return state.written.load();
     }
 
 private:
-    static constexpr size_t capacity = 2;
-
-    struct Job
+    // One frame out for conversion, with the scaler that converts it: a scaler keeps its
+    // conversion set up from one frame to the next.
+    struct Slot
     {
         DecodedFrame frame;
-        int number = 0;
+        FrameScaler scaler;
     };
 
-    void work()
+    // Shared with the tasks, which may still hold it for an instant after their last release.
+    struct State
     {
-        FrameScaler scaler;
-        while (true) {
-            Job job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_ready.wait(lock, [this] { return m_closed || !m_jobs.empty(); });
-                if (m_jobs.empty()) {
-                    return;
-                }
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-                m_space.notify_one();
-            }
-            const QImage image = scaler.image(job.frame, m_maxSide, m_rotation);
-            job.frame.clear();
-            if (image.isNull()) {
-                continue;
-            }
-            const QString name = QString::asprintf("f%04d.jpg", job.number);
-            if (writeJpeg(image, m_dir + QLatin1Char('/') + name, m_quality)) {
-                std::lock_guard lock(m_mutex);
-                ++m_written;
+        State(const QString &dir, double maxSide, double quality, int rotation, int count)
+            : dir(dir)
+            , maxSide(maxSide)
+            , quality(quality)
+            , rotation(rotation)
+            , outs(size_t(count))
+            , free(count)
+        {
+            for (int i = count - 1; i >= 0; --i) {
+                idle.push_back(i);
             }
         }
-    }
 
-    const QString m_dir;
-    const double m_maxSide;
-    const double m_quality;
-    const int m_rotation;
-    std::mutex m_mutex;
-    std::condition_variable m_ready;
-    std::condition_variable m_space;
-    std::deque<Job> m_jobs;
-    bool m_closed = false;
-    int m_written = 0;
-    std::vector<std::thread> m_threads;
+        void write(int slot, int number)
+        {
+            Slot &out = outs[size_t(slot)];
+            try {
+                const QImage image = out.scaler.image(out.frame, maxSide, rotation);
+                out.frame.clear();
+                const QString name = QString::asprintf("f%04d.jpg", number);
+                if (!image.isNull() && writeJpeg(image, dir + QLatin1Char('/') + name, quality)) {
+                    ++written;
+                }
+            } catch (...) {
+                out.frame.clear(); // out of memory: the frame is skipped
+            }
+            giveBack(slot);
+        }
+
+        void giveBack(int slot)
+        {
+            {
+                QMutexLocker lock(&mutex);
+                idle.push_back(slot);
+            }
+            free.release();
+        }
+
+        const QString dir;
+        const double maxSide;
+        const double quality;
+        const int rotation;
+        std::vector<Slot> outs;
+        QMutex mutex;
+        std::vector<int> idle;
+        QSemaphore free;
+        std::atomic<int> written{0};
+    };
+
+    std::shared_ptr<State> m_state;
 };
 
-// Two encoder threads keep up with a decoder on all cores; one is enough on a single core.
-int encoderThreads()
+// Frames out for conversion at once: enough to keep the decoder busy on all cores, one on a
+// single core.
+int conversionSlots()
 {
-    return QThread::idealThreadCount() > 1 ? 2 : 1;
+    return std::clamp(WorkerPool::shared().maxThreadCount(), 1, 3);
 }
 
 } // namespace Internal
@@ -277,7 +289,7 @@ int convert(const QString &video, const QString &outputDir, double maxSide, doub
     // One pass in presentation order; the decoder holds at most two frames for the choice, and
     // the writer a bounded few while it converts them.
     Internal::FrameWriter writer(dir, maxSide, quality, decoder->rotation(),
-                                 decoder->canConvert() ? Internal::encoderThreads() : 0);
+                                 Internal::conversionSlots());
     DecodedFrame previous;
     DecodedFrame current;
     bool ended = false;

@@ -25,7 +25,7 @@ private:
 };
 
 // Turns a video into numbered JPEG frames for the skin engine. Stateless; returns when it is done
-// (the caller's thread decodes, two helper threads of its own scale and encode the frames). The
+// (the caller's thread decodes, tasks of the shared worker pool scale and encode the frames). The
 // clip is decoded in one sequential pass and the frames are handed over a bounded few at a time,
 // so memory stays at a few decoded frames whatever the clip's length.
 namespace VideoToFrames {

@@ -1,14 +1,18 @@
 #include "media/VideoToFrames.h"
 
 #include "FfmpegClips.h"
+#include "platform/WorkerPool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -403,5 +407,75 @@ TEST_F(VideoToFramesTest, TimesAfterTheLastFrameAreSkippedNotFrozen)
     EXPECT_EQ(readText(fpsFile()), QStringLiteral("10.000\n"));
     for (int i = 0; i < written; ++i) {
         EXPECT_EQ(barColumn(frame(i + 1)) / 2, 3 * i) << "frame " << i + 1;
+    }
+}
+
+namespace {
+
+// Every file of a folder by name, with its bytes.
+std::map<QString, QByteArray> filesIn(const QString &dir)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString &name : frameNames(dir)) {
+        QFile file(dir + QLatin1Char('/') + name);
+        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+// Limits the shared worker pool to `threads` for as long as it lives.
+class PoolLimit
+{
+public:
+    explicit PoolLimit(int threads)
+        : m_before(WorkerPool::shared().maxThreadCount())
+    {
+        WorkerPool::shared().setMaxThreadCount(threads);
+    }
+    ~PoolLimit() { WorkerPool::shared().setMaxThreadCount(m_before); }
+    PoolLimit(const PoolLimit &) = delete;
+    PoolLimit &operator=(const PoolLimit &) = delete;
+
+private:
+    int m_before;
+};
+
+} // namespace
+
+TEST_F(VideoToFramesTest, FramesAreTheSameHoweverFewThreadsThePoolHasAndWhoeverAsks)
+{
+    const QString clip =
+        testClip(QStringLiteral("pool.mp4"), QStringLiteral("320x240"), 25, QStringLiteral("3"));
+    ASSERT_FALSE(clip.isEmpty());
+    ASSERT_EQ(VideoToFrames::convert(clip, framesDir()), 30);
+    const std::map<QString, QByteArray> expected = filesIn(framesDir());
+    ASSERT_EQ(expected.size(), 30u);
+
+    struct Case
+    {
+        int threads;
+        bool fromAPoolTask; // the conversion itself runs on the pool's only thread
+    };
+    for (const Case c : {Case{1, false}, Case{1, true}, Case{2, true}}) {
+        const PoolLimit limit(c.threads);
+        const QString dir =
+            m_out.filePath(QStringLiteral("run%1%2/frames").arg(c.threads).arg(c.fromAPoolTask));
+        int written = -1;
+        if (c.fromAPoolTask) {
+            QSemaphore done;
+            WorkerPool::shared().start([&] {
+                try {
+                    written = VideoToFrames::convert(clip, dir);
+                } catch (...) {
+                    written = -2;
+                }
+                done.release();
+            });
+            done.acquire();
+        } else {
+            written = VideoToFrames::convert(clip, dir);
+        }
+        EXPECT_EQ(written, 30) << c.threads << " " << c.fromAPoolTask;
+        EXPECT_EQ(filesIn(dir), expected) << c.threads << " " << c.fromAPoolTask;
     }
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+class QThreadPool;
+
+// The one pool for the program's own parallel work (decoding and encoding pictures, converting
+// video frames): at most one thread per core, whatever asks for work at the same time. Qt's
+// global pool is never used, so the work of libraries and of the export worker stays apart.
+// A task in this pool never waits for another task of this pool: only the thread that handed the
+// work over waits for it, so a full pool can never stop itself. Work that a task hands on goes to
+// idle threads only (QThreadPool::tryStart), the task doing the rest itself; QtConcurrent's map
+// functions queue their work, so they are called from outside the pool only.
+namespace WorkerPool {
+
+// The shared pool, made on first use with QThread::idealThreadCount() threads at most.
+QThreadPool &shared();
+
+} // namespace WorkerPool
