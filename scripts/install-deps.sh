@@ -11,6 +11,7 @@ packages=(
     libheif-dev libplist-dev libdeflate-dev libjpeg-dev zlib1g-dev
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
+    libvips-dev
     fonts-noto-cjk locales-all xvfb x11-apps imagemagick
     xdg-utils shared-mime-info desktop-file-utils libfile-mimeinfo-perl
 )

@@ -26,6 +26,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -320,6 +321,19 @@ QList<IconReplacement> resolveIcons(const QList<IconArg> &icons, Printer &printe
     return replacements;
 }
 
+// The canvas the export renders draws the photo at transform's rectangle; a decode of at least
+// that many pixels loses nothing.
+Exporter::CoversUse canvasCovering(const PhotoTransform &transform)
+{
+    const double width = std::floor(PhotoTransform::canvasWidth);
+    const double height = std::max(std::round(PhotoTransform::aspect * width), 9.0);
+    return [transform, width, height](const QSize &size) {
+        const QRectF rect = transform.photoRect(QSizeF(width, height), size.width(), size.height());
+        return !rect.isEmpty() && rect.width() <= size.width() * (1 + 1e-9) &&
+               rect.height() <= size.height() * (1 + 1e-9);
+    };
+}
+
 QString joined(const QString &dir, const QString &name)
 {
     return dir + QLatin1Char('/') + name;
@@ -522,7 +536,9 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
         return 2;
     }
     const QString photoPath = *settings.photoPath;
-    const QImage photo = Exporter::loadCGImage(photoPath);
+    const Exporter::ReducedPicture decoded =
+        Exporter::loadCGImageCovering(photoPath, canvasCovering(settings.transform));
+    const QImage &photo = decoded.picture;
     if (photo.isNull()) {
         printer.err(QStringLiteral("读取照片失败: ") + photoPath);
         return 1;
@@ -535,8 +551,8 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
     applyRegionTransforms(settings.regionTransforms, regions, printer);
 
     const PhotoTransform &transform = settings.transform;
-    printer.out(QStringLiteral("照片尺寸: ") + QString::number(photo.width()) + QLatin1Char('x') +
-                QString::number(photo.height()));
+    printer.out(QStringLiteral("照片尺寸: ") + QString::number(decoded.fullSize.width()) +
+                QLatin1Char('x') + QString::number(decoded.fullSize.height()));
     printer.out(QStringLiteral("照片变换: scale=") + NumberText::fixed(transform.scale, 2) +
                 QStringLiteral(" offx=") + NumberText::fixed(transform.offsetX, 2) +
                 QStringLiteral(" offy=") + NumberText::fixed(transform.offsetY, 2));

@@ -13,6 +13,7 @@
 #include "model/TextSafety.h"
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
+#include "platform/WorkerPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,12 +313,23 @@ void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media,
 // empty. The pictures not yet cached are decoded in parallel, each path once, yet the outcome is
 // that of checking the regions one after another: the first region in order whose picture
 // cannot be read throws, and only the pictures of the regions before it enter the cache.
-void checkRegionPictures(const QList<SkinRegion> &regions)
+//
+// Each picture is decoded only as large as the largest layer drawn from it needs (see
+// loadCGImageCovering), and cached apart from the full pictures the editor shows.
+void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPixels)
 {
+    struct Layer
+    {
+        SkinRegion region;
+        QSize pixels;
+    };
     struct Decode
     {
         QString path;
         QImage picture;
+        std::vector<Layer> layers = {};
+        int denominator = 1;
+        CoversUse covers = {};
     };
     std::vector<Decode> decodes;
     QHash<QString, qsizetype> decodeOf;
@@ -326,15 +338,30 @@ void checkRegionPictures(const QList<SkinRegion> &regions)
             continue;
         }
         const QString &path = *region.imagePath;
-        if (path.isEmpty() || decodeOf.contains(path) || RegionArtwork::isCached(path)) {
+        if (path.isEmpty() || RegionArtwork::isCached(path)) {
+            continue;
+        }
+        const QRect r =
+            RegionArtwork::pixelRect(region, canvasPixels.width(), canvasPixels.height());
+        if (const auto known = decodeOf.constFind(path); known != decodeOf.cend()) {
+            decodes[size_t(*known)].layers.push_back({region, r.size()});
             continue;
         }
         decodeOf.insert(path, qsizetype(decodes.size()));
-        decodes.push_back({path, QImage()});
+        decodes.push_back({path, QImage(), {{region, r.size()}}});
     }
-    QtConcurrent::blockingMap(decodes, [](Decode &decode) {
+    for (Decode &decode : decodes) {
+        decode.covers = [layers = decode.layers](const QSize &size) {
+            return std::all_of(layers.begin(), layers.end(), [&](const Layer &layer) {
+                return RegionArtwork::coversLayer(layer.region, layer.pixels, size);
+            });
+        };
+    }
+    QtConcurrent::blockingMap(&WorkerPool::shared(), decodes, [](Decode &decode) {
         if (QFileInfo::exists(decode.path)) {
-            decode.picture = loadCGImage(decode.path);
+            ReducedPicture decoded = loadCGImageCovering(decode.path, decode.covers);
+            decode.picture = std::move(decoded.picture);
+            decode.denominator = decoded.denominator;
         }
     });
     for (const SkinRegion &region : regions) {
@@ -349,12 +376,12 @@ void checkRegionPictures(const QList<SkinRegion> &regions)
             }
             continue; // cached before the check
         }
-        const QImage &picture = decodes[size_t(*decode)].picture;
-        if (picture.isNull()) {
+        const Decode &decoded = decodes[size_t(*decode)];
+        if (decoded.picture.isNull()) {
             throw ExportError::regionImage(region.key, path);
         }
         if (!RegionArtwork::isCached(path)) {
-            RegionArtwork::cacheImage(path, picture);
+            RegionArtwork::cacheImage(path, decoded.picture, decoded.denominator);
         }
     }
 }
@@ -369,10 +396,12 @@ public:
     EarlyEncodings(const QImage &canvas, const QImage &libraryStill)
     {
         if (!libraryStill.isNull()) {
-            m_library = QtConcurrent::run(
-                [libraryStill] { return encodePNG(scaled(libraryStill, maxSide)); });
+            m_library = QtConcurrent::run(&WorkerPool::shared(), [libraryStill] {
+                return encodePNG(scaled(libraryStill, maxSide));
+            });
         }
-        m_background = QtConcurrent::run([canvas] { return encodePNG(scaled(canvas, maxSide)); });
+        m_background = QtConcurrent::run(&WorkerPool::shared(),
+                                         [canvas] { return encodePNG(scaled(canvas, maxSide)); });
     }
 
     ~EarlyEncodings()
@@ -453,7 +482,9 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
                 throw ExportError::cropFailed(region.key);
             }
             const QImage picture =
-                region.imagePath ? RegionArtwork::imageLayer(region, QRectF(r)) : canvas.copy(r);
+                region.imagePath
+                    ? RegionArtwork::imageLayer(region, QRectF(r), RegionArtwork::Decoding::Reduced)
+                    : canvas.copy(r);
             if (picture.isNull()) {
                 throw ExportError::cropFailed(region.key);
             }
@@ -471,7 +502,8 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
     };
 
     const QList<std::pair<int, std::exception_ptr>> outcomes =
-        QtConcurrent::blockingMapped<QList<std::pair<int, std::exception_ptr>>>(jobs, run);
+        QtConcurrent::blockingMapped<QList<std::pair<int, std::exception_ptr>>>(
+            &WorkerPool::shared(), jobs, run);
     const std::pair<int, std::exception_ptr> *first = nullptr;
     for (const auto &outcome : outcomes) {
         if (outcome.second && (!first || outcome.first < first->first)) {
@@ -644,7 +676,7 @@ ExportResult exportSkin(const ExportRequest &request)
     }
 
     // Region pictures must all be readable before any file of the directory changes.
-    checkRegionPictures(regions);
+    checkRegionPictures(regions, canvas.size());
     const InputGuard guard(request);
     const QString frames = join(dir, SkinDirFormat::libraryFramesDir);
     checkLibraryInputs(request, media, dir, frames);

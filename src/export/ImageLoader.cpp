@@ -229,7 +229,22 @@ QImage transformed(QImage picture, QImageIOHandler::Transformations transformati
 
 // Qt's readers, and our own decoders where they apply, the picture turned upright. A verdict of
 // our own decoders is final unless they leave the file to Qt.
-QImage readWithQt(const QByteArray &bytes)
+// The smallest reduction whose picture covers the use; 1 when none does or there is no use.
+int coveringDenominator(const QSize &uprightFull, const CoversUse *covers)
+{
+    if (!covers || !*covers || !uprightFull.isValid()) {
+        return 1;
+    }
+    for (const int denominator : {8, 4, 2}) {
+        if ((*covers)(reducedSize(uprightFull, denominator))) {
+            return denominator;
+        }
+    }
+    return 1;
+}
+
+QImage readWithQt(const QByteArray &bytes, const CoversUse *covers = nullptr,
+                  ReducedPicture *reduced = nullptr)
 {
     // A PNG's layout is checked before any Qt reader sees it: libpng would allocate what a
     // chunk claims, gigabytes for a file of a few hundred bytes, before finding the data short.
@@ -262,7 +277,21 @@ QImage readWithQt(const QByteArray &bytes)
         // A JPEG left to Qt is first read to its end here: Qt's reader fills a picture whose
         // data ends early with grey and reports success.
         QImageIOHandler::Transformations transformation = reader.transformation();
-        DirectDecode direct = JpegDecoder::decode(bytes, transformation, maxDecodedPixels);
+        int denominator = 1;
+        QSize full;
+        if (covers) {
+            full = JpegDecoder::storedSize(bytes);
+            if (transformation.testFlag(QImageIOHandler::TransformationRotate90)) {
+                full.transpose();
+            }
+            denominator = coveringDenominator(full, covers);
+        }
+        DirectDecode direct =
+            JpegDecoder::decode(bytes, transformation, maxDecodedPixels, denominator);
+        if (reduced && direct.outcome == DirectDecode::Outcome::Decoded) {
+            reduced->denominator = denominator;
+            reduced->fullSize = full;
+        }
         if (direct.outcome == DirectDecode::Outcome::NotHandled &&
             !JpegDecoder::isComplete(bytes, maxDecodedPixels)) {
             return QImage();
@@ -281,6 +310,39 @@ QImage readWithQt(const QByteArray &bytes)
 }
 
 } // namespace Internal
+
+QSize reducedSize(const QSize &uprightFull, int denominator)
+{
+    const int d = std::max(1, denominator);
+    return QSize((uprightFull.width() + d - 1) / d, (uprightFull.height() + d - 1) / d);
+}
+
+ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers)
+{
+    ReducedPicture reduced;
+    if (bytes.isEmpty()) {
+        return reduced;
+    }
+    if (HeifDecoder::isHeif(QByteArrayView(bytes))) {
+        reduced.picture = decodePicture(bytes);
+    } else {
+        Internal::raiseQtAllocationLimit();
+        reduced.picture = Internal::readWithQt(bytes, &covers, &reduced);
+    }
+    if (reduced.picture.isNull()) {
+        return ReducedPicture();
+    }
+    if (reduced.denominator == 1) {
+        reduced.fullSize = reduced.picture.size();
+    }
+    return reduced;
+}
+
+ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers)
+{
+    const std::optional<QByteArray> bytes = FileOps::readAll(path, maxPictureFileBytes);
+    return bytes ? decodePictureCovering(*bytes, covers) : ReducedPicture();
+}
 
 QImage decodePicture(const QByteArray &bytes)
 {

@@ -2,7 +2,10 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 class QColorSpace;
 
@@ -38,5 +41,25 @@ QImage loadCGImage(const QString &path);
 
 // The same for the bytes of a picture file already in memory.
 QImage decodePicture(const QByteArray &bytes);
+
+// A picture decoded for a use that needs only so many pixels, and the size it has at full scale.
+struct ReducedPicture
+{
+    QImage picture;
+    QSize fullSize;      // upright, as loadCGImage would decode it
+    int denominator = 1; // the picture is fullSize / denominator, each side rounded up
+};
+
+// Tells whether an upright picture of the given size has pixels enough for the use.
+using CoversUse = std::function<bool(const QSize &uprightSize)>;
+
+// Decodes as loadCGImage does, except that a colour JPEG is decoded at the smallest of 1/8, 1/4
+// and 1/2 of its size (in the DCT domain, far cheaper than a full decode) that covers says is
+// enough; every other picture, and a JPEG no reduced size covers, is decoded at full size.
+ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers);
+ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers);
+
+// The upright size of a stored width × height picture decoded at 1/denominator.
+QSize reducedSize(const QSize &uprightFull, int denominator);
 
 } // namespace Exporter

@@ -4,6 +4,7 @@
 #include "RowPlacer.h"
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +74,8 @@ void readProfile(jpeg_decompress_struct &info, QByteArray *profile)
 // in the frame that longjmp leaves). *handled becomes false for anything but a 3-component
 // colour JPEG.
 bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformations transformation,
-                qint64 maxPixels, QImage *upright, QByteArray *profile, std::vector<uchar> *batch,
-                bool *handled)
+                qint64 maxPixels, int denominator, QImage *upright, QByteArray *profile,
+                std::vector<uchar> *batch, bool *handled)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -105,6 +106,10 @@ bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformati
     info.out_color_space =
         QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     readProfile(info, profile);
+    if (denominator == 2 || denominator == 4 || denominator == 8) {
+        info.scale_num = 1;
+        info.scale_denom = JDIMENSION(denominator);
+    }
     jpeg_start_decompress(&info);
     const int width = int(info.output_width);
     const int height = int(info.output_height);
@@ -155,6 +160,28 @@ bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformati
 }
 #endif
 
+// The stored size from the header alone; invalid on any error.
+QSize headerSize(const uchar *data, qsizetype size)
+{
+    jpeg_decompress_struct info;
+    JpegErrors errors;
+    installErrors(info, errors);
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return QSize();
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK || info.image_width > INT_MAX ||
+        info.image_height > INT_MAX) {
+        jpeg_destroy_decompress(&info);
+        return QSize();
+    }
+    const QSize stored(int(info.image_width), int(info.image_height));
+    jpeg_destroy_decompress(&info);
+    return stored;
+}
+
 // Reads every scanline at an eighth of the size into one row; false on any error or early end.
 bool readsToTheEnd(const uchar *data, qsizetype size, qint64 maxPixels, std::vector<uchar> *row)
 {
@@ -196,7 +223,7 @@ bool readsToTheEnd(const uchar *data, qsizetype size, qint64 maxPixels, std::vec
 } // namespace
 
 DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
-                    qint64 maxPixels)
+                    qint64 maxPixels, int denominator)
 {
 #if defined(JCS_EXTENSIONS)
     if (bytes.isEmpty()) {
@@ -207,7 +234,7 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
     std::vector<uchar> batch;
     bool handled = true;
     if (decodeInto(reinterpret_cast<const uchar *>(bytes.data()), bytes.size(), transformation,
-                   maxPixels, &upright, &profile, &batch, &handled)) {
+                   maxPixels, denominator, &upright, &profile, &batch, &handled)) {
         DirectDecode result = DirectDecode::decoded(std::move(upright));
         result.iccProfile = std::move(profile);
         return result;
@@ -217,8 +244,17 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
     Q_UNUSED(bytes);
     Q_UNUSED(transformation);
     Q_UNUSED(maxPixels);
+    Q_UNUSED(denominator);
     return DirectDecode::notHandled();
 #endif
+}
+
+QSize storedSize(QByteArrayView bytes)
+{
+    if (bytes.isEmpty()) {
+        return QSize();
+    }
+    return headerSize(reinterpret_cast<const uchar *>(bytes.data()), bytes.size());
 }
 
 bool isComplete(QByteArrayView bytes, qint64 maxPixels)

@@ -11,8 +11,14 @@ namespace JpegDecoder {
 // Decodes a colour JPEG straight into Format_ARGB32_Premultiplied, turned by transformation.
 // Other JPEGs (grey, CMYK) are not handled. Unreadable when libjpeg fails, when the compressed
 // data ends before the picture is complete, or when the picture is larger than maxPixels.
+// A denominator of 2, 4 or 8 decodes at that fraction of the size in the DCT domain (each side
+// rounded up); any other value decodes at full size.
 DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
-                    qint64 maxPixels);
+                    qint64 maxPixels, int denominator = 1);
+
+// The picture's size as stored (before any orientation) from its header; invalid when the
+// header cannot be read.
+QSize storedSize(QByteArrayView bytes);
 
 // True when libjpeg reads the whole JPEG without an error and without running out of data
 // before the picture is complete, and the picture is within maxPixels. Decodes at an eighth of

@@ -4,15 +4,11 @@
 
 #include <cstddef>
 
-// Memory for large pictures and the scratch buffers of their codecs. Touching fresh memory costs
-// a page fault per 4 KB page, which on a virtual machine is a large part of decoding or encoding
-// a photo (about 1 ms per MB). Blocks of 2 MB and more get memory of their own that the kernel may
-// map in 2 MB pages (transparent huge pages, where the system offers them); smaller ones come from
-// the heap.
+// Memory for large pictures and the scratch buffers of their codecs, from the heap. Memory the
+// kernel may map in 2 MB pages was tried: it won on a quiet machine but cost direct compaction,
+// hundreds of milliseconds of system time, once free memory was fragmented, so the cheaper way is
+// to touch less memory (decode no larger than needed).
 namespace PictureMemory {
-
-// Below this size a block comes from the heap.
-inline constexpr qsizetype hugePageBytes = qsizetype(2) << 20;
 
 // A block of zero-filled memory, released with the object; null when the memory cannot be had.
 class Buffer
@@ -29,8 +25,6 @@ public:
 
 private:
     uchar *m_data = nullptr;
-    size_t m_length = 0;
-    bool m_mapped = false;
 };
 
 // A new width × height Format_ARGB32_Premultiplied picture in such memory; its pixels are not

@@ -121,6 +121,30 @@ PictureCache &layerCache()
     return cache;
 }
 
+// The key of a picture decoded at 1/denominator; a file path never holds a NUL.
+QString reducedKey(const QString &path, int denominator)
+{
+    return path + QChar(u'\0') + QString::number(denominator);
+}
+
+// A picture covering the layer: from the cache, or decoded at the size the layer needs.
+QImage coveringPicture(const SkinRegion &region, const QSize &layerPixels)
+{
+    const QString &path = *region.imagePath;
+    const Exporter::CoversUse covers = [&](const QSize &size) {
+        return coversLayer(region, layerPixels, size);
+    };
+    if (std::optional<QImage> cached = cachedCovering(path, covers)) {
+        return *cached;
+    }
+    if (!QFileInfo::exists(path)) {
+        return QImage();
+    }
+    const Exporter::ReducedPicture decoded = Exporter::loadCGImageCovering(path, covers);
+    cacheImage(path, decoded.picture, decoded.denominator);
+    return decoded.picture;
+}
+
 } // namespace Internal
 
 QRect pixelRect(const SkinRegion &region, int canvasW, int canvasH)
@@ -178,6 +202,38 @@ void cacheImage(const QString &path, const QImage &picture)
     }
 }
 
+void cacheImage(const QString &path, const QImage &picture, int denominator)
+{
+    if (denominator <= 1) {
+        cacheImage(path, picture);
+    } else if (!picture.isNull()) {
+        Internal::pictureCache().insert(Internal::reducedKey(path, denominator), picture);
+    }
+}
+
+std::optional<QImage> cachedCovering(const QString &path, const Exporter::CoversUse &covers)
+{
+    for (const int denominator : {8, 4, 2}) {
+        std::optional<QImage> reduced =
+            Internal::pictureCache().find(Internal::reducedKey(path, denominator));
+        if (reduced && covers(reduced->size())) {
+            return reduced;
+        }
+    }
+    return Internal::pictureCache().find(path);
+}
+
+bool coversLayer(const SkinRegion &region, const QSize &layerPixels, const QSize &pictureSize)
+{
+    if (pictureSize.isEmpty() || layerPixels.isEmpty()) {
+        return false;
+    }
+    const QRectF fill = imageFillRect(QSizeF(pictureSize), QRectF(QPointF(), QSizeF(layerPixels)),
+                                      region.imageScale, region.imageOffsetX, region.imageOffsetY);
+    // The fill keeps the picture's aspect, so one side tells the factor.
+    return fill.width() <= pictureSize.width() * (1 + 1e-9);
+}
+
 QString layerKey(const SkinRegion &region, int pixelW, int pixelH)
 {
     const QChar bar = u'|';
@@ -188,18 +244,24 @@ QString layerKey(const SkinRegion &region, int pixelW, int pixelH)
            (region.isCircle ? QChar(u'1') : QChar(u'0'));
 }
 
-QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect)
+QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect, Decoding decoding)
 {
     if (!region.hasOwnImage()) {
         return QImage();
     }
-    const QImage picture = image(*region.imagePath);
+    const int W = std::max(1, Internal::rounded(canvasPixelRect.width()));
+    const int H = std::max(1, Internal::rounded(canvasPixelRect.height()));
+    const QImage picture = decoding == Decoding::Full
+                               ? image(*region.imagePath)
+                               : Internal::coveringPicture(region, QSize(W, H));
     if (picture.isNull()) {
         return QImage();
     }
-    const int W = std::max(1, Internal::rounded(canvasPixelRect.width()));
-    const int H = std::max(1, Internal::rounded(canvasPixelRect.height()));
-    const QString key = layerKey(region, W, H);
+    QString key = layerKey(region, W, H);
+    if (decoding == Decoding::Reduced) {
+        // Drawn from whatever picture covered it: kept apart from the editor's layers.
+        key += QStringLiteral("|reduced");
+    }
     if (std::optional<QImage> cached = Internal::layerCache().find(key)) {
         return *cached;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ImageLoader.h"
 #include "model/SkinRegion.h"
 
 #include <QImage>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <limits>
+#include <optional>
 
 // Region geometry and region pictures, with the two process-wide caches: decoded region pictures
 // by path (never evicted, so a picture deleted on disk keeps being served) and rendered region
@@ -36,10 +38,30 @@ QImage image(const QString &path);
 bool isCached(const QString &path);
 void cacheImage(const QString &path, const QImage &picture);
 
+// Pictures decoded at 1/denominator of their size (Exporter::loadCGImageCovering) are cached
+// apart from the full ones: image() and isCached() never see them. A denominator of 1 is the
+// full picture.
+void cacheImage(const QString &path, const QImage &picture, int denominator);
+
+// The cached picture at path that covers the use, the smallest first; the full picture when it is
+// cached, whether it covers or not (there is none larger). Nothing when neither is cached.
+std::optional<QImage> cachedCovering(const QString &path, const Exporter::CoversUse &covers);
+
+// True when a picture of pictureSize fills the region's layer of layerPixels without being
+// enlarged.
+bool coversLayer(const SkinRegion &region, const QSize &layerPixels, const QSize &pictureSize);
+
+// How imageLayer gets a picture that is not cached: decoded at full size (what the editor shows)
+// or at the smallest size that covers the layer (what an export writes).
+enum class Decoding { Full, Reduced };
+
 // The region's own picture rendered at the pixel size of canvasPixelRect (cut to an ellipse for
 // a circular region), through the layer cache. Null when the region has no picture or it cannot
 // be decoded.
-QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect);
+// With Decoding::Reduced the layer may be drawn from a reduced picture; such layers are cached
+// apart from the full ones.
+QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect,
+                  Decoding decoding = Decoding::Full);
 
 // The layer cache key: path|WxH|scale|offsetX|offsetY|circle, numbers with three decimals.
 QString layerKey(const SkinRegion &region, int pixelW, int pixelH);

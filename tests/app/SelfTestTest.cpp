@@ -2,13 +2,20 @@
 #include "TempHome.h"
 
 #include "app/SelfTest.h"
+#include "export/Exporter.h"
+#include "export/ImageLoader.h"
+#include "export/Raster.h"
+#include "model/PhotoTransform.h"
 #include "store/ProjectFile.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -340,3 +347,33 @@ TEST_F(SelfTestRun, AFolderThatIsNoSkinDirectoryIsRefusedAndKept)
 }
 
 } // namespace
+
+// A large photo is decoded only as large as the canvas needs, yet the report names its own size
+// and the background is the one the full decode gives, within a level.
+TEST_F(SelfTestRun, ALargePhotoReportsItsFullSizeAndDrawsTheSameCanvas)
+{
+    const QString picture =
+        Fixtures::writePicture(m_home.path(QStringLiteral("in/large.jpg")), {3200, 1972});
+    const Outcome result = selfTest({picture, "Large", out()});
+    ASSERT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.outLines().contains(QStringLiteral("照片尺寸: 3200x1972")));
+    EXPECT_TRUE(result.outLines().contains(QStringLiteral("画布位图: 1512x932")));
+
+    const QImage written(out() + QStringLiteral("/Large/background.png"));
+    const QImage expected =
+        Exporter::scaled(Exporter::renderCanvas(PhotoTransform(), Exporter::loadCGImage(picture),
+                                                int(PhotoTransform::canvasWidth)),
+                         Exporter::maxSide);
+    ASSERT_EQ(written.size(), expected.size());
+    const QImage a = written.convertToFormat(QImage::Format_RGB32);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *p = a.constScanLine(y);
+        const uchar *q = b.constScanLine(y);
+        for (int i = 0; i < a.width() * 4; ++i) {
+            sum += std::abs(int(p[i]) - int(q[i]));
+        }
+    }
+    EXPECT_LE(sum / (double(a.width()) * a.height() * 3), 1.0);
+}

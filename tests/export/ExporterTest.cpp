@@ -6,6 +6,7 @@
 #include "model/SkinFontColor.h"
 #include "model/SkinRegion.h"
 #include "platform/AppPaths.h"
+#include "platform/WorkerPool.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -1001,4 +1003,70 @@ TEST_F(ExporterTest, ProtectedFilesSurviveTheCleanUp)
     }
     EXPECT_FALSE(QFileInfo::exists(dir + "/stale.png"));
     EXPECT_TRUE(QFileInfo::exists(dir + "/bg_library.png"));
+}
+
+namespace {
+
+// Limits the shared worker pool to `threads` for as long as it lives.
+class PoolLimit
+{
+public:
+    explicit PoolLimit(int threads)
+        : m_before(WorkerPool::shared().maxThreadCount())
+    {
+        WorkerPool::shared().setMaxThreadCount(threads);
+    }
+    ~PoolLimit() { WorkerPool::shared().setMaxThreadCount(m_before); }
+    PoolLimit(const PoolLimit &) = delete;
+    PoolLimit &operator=(const PoolLimit &) = delete;
+
+private:
+    int m_before;
+};
+
+// A picture of noise, large enough for its PNG to be decoded by several threads.
+QImage noise(int w, int h)
+{
+    QImage picture(w, h, QImage::Format_ARGB32);
+    std::mt19937 random(7);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const quint32 bits = random();
+            line[x] = qRgba(int(bits & 0xff), int((bits >> 8) & 0xff), (x + y) & 0xff,
+                            int(128 + ((bits >> 16) & 0x7f)));
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+TEST_F(ExporterTest, ExportsTheSameFilesHoweverFewThreadsThePoolHas)
+{
+    const QString clip = testClip();
+    ASSERT_FALSE(clip.isEmpty()) << "ffmpeg could not make the test clip";
+    const QImage picture = noise(1700, 1300);
+    int run = 0;
+    // Each run decodes its own copy of the region picture: a decoded picture is kept by path.
+    const auto exportOnce = [&] {
+        ExportRequest r = request();
+        r.regions += SkinRegion::gridLayout(4);
+        r.regions[2].imagePath =
+            savePicture(picture, m_home.path(QStringLiteral("pictures/noise%1.png").arg(++run)));
+        r.slotMediaPaths.insert(QStringLiteral("library"), clip);
+        Exporter::exportSkin(r);
+        return snapshot(skinDir());
+    };
+    const QMap<QString, QByteArray> expected = exportOnce();
+    ASSERT_EQ(expected.count(QStringLiteral("bg_library_frames/f0001.jpg")), 1);
+    ASSERT_EQ(QImage::fromData(expected.value(QStringLiteral("zone1.png"))).size(),
+              QSize(733, 452));
+
+    // The export runs outside the pool (on the export worker, here on the test's thread); with one
+    // thread in the pool the pictures are decoded on it while no other thread is free to help.
+    for (const int threads : {1, 2}) {
+        const PoolLimit limit(threads);
+        EXPECT_EQ(exportOnce(), expected) << threads << " threads";
+    }
 }
