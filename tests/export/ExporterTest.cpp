@@ -1,5 +1,6 @@
 #include "export/Exporter.h"
 #include "DecimalCommaLocale.h"
+#include "PoolLimit.h"
 #include "TempHome.h"
 #include "export/ExportError.h"
 #include "export/Raster.h"
@@ -1006,23 +1007,6 @@ TEST_F(ExporterTest, ProtectedFilesSurviveTheCleanUp)
 }
 
 namespace {
-
-// Limits the shared worker pool to `threads` for as long as it lives.
-class PoolLimit
-{
-public:
-    explicit PoolLimit(int threads)
-        : m_before(WorkerPool::shared().maxThreadCount())
-    {
-        WorkerPool::shared().setMaxThreadCount(threads);
-    }
-    ~PoolLimit() { WorkerPool::shared().setMaxThreadCount(m_before); }
-    PoolLimit(const PoolLimit &) = delete;
-    PoolLimit &operator=(const PoolLimit &) = delete;
-
-private:
-    int m_before;
-};
 
 // A picture of noise, large enough for its PNG to be decoded by several threads.
 QImage noise(int w, int h)

@@ -1,6 +1,7 @@
 #include "media/VideoToFrames.h"
 
 #include "FfmpegClips.h"
+#include "PoolLimit.h"
 #include "platform/WorkerPool.h"
 
 #include <QDir>
@@ -422,23 +423,6 @@ std::map<QString, QByteArray> filesIn(const QString &dir)
     }
     return files;
 }
-
-// Limits the shared worker pool to `threads` for as long as it lives.
-class PoolLimit
-{
-public:
-    explicit PoolLimit(int threads)
-        : m_before(WorkerPool::shared().maxThreadCount())
-    {
-        WorkerPool::shared().setMaxThreadCount(threads);
-    }
-    ~PoolLimit() { WorkerPool::shared().setMaxThreadCount(m_before); }
-    PoolLimit(const PoolLimit &) = delete;
-    PoolLimit &operator=(const PoolLimit &) = delete;
-
-private:
-    int m_before;
-};
 
 } // namespace
 
