@@ -234,12 +234,10 @@ static void BM_SelfTestProcess(benchmark::State &state)
     const ScopedHome home;
     QTemporaryDir work;
     const QString project = work.filePath(QStringLiteral("p.skinproj"));
-    QFile file(project);
-    if (!file.open(QIODevice::WriteOnly) || file.write(design.projectJson()) < 0) {
+    if (!design.writeProject(project)) {
         state.SkipWithError("could not write the project");
         return;
     }
-    file.close();
 
     QString program = QStringLiteral(VELLACOR_PROGRAM);
     QStringList arguments = {QStringLiteral("--selftest"), QStringLiteral("--project"), project,

@@ -127,16 +127,16 @@ QStringList vipsCommand(const ReferenceDesign &design, const QString &out)
     QStringList c = {QStringLiteral(VELLACOR_VIPS_PEER), out, design.photoPath, canvasW, canvasH};
     for (const SkinRegion &region : design.regions) {
         const QRect r = RegionArtwork::pixelRect(region, 1512, 932);
-        QString spec = QStringLiteral("%1,%2,%3,%4,%5")
-                           .arg(r.x())
-                           .arg(r.y())
-                           .arg(r.width())
-                           .arg(r.height())
-                           .arg(region.isCircle ? 1 : 0);
+        QString regionArgument = QStringLiteral("%1,%2,%3,%4,%5")
+                                     .arg(r.x())
+                                     .arg(r.y())
+                                     .arg(r.width())
+                                     .arg(r.height())
+                                     .arg(region.isCircle ? 1 : 0);
         if (region.hasOwnImage()) {
-            spec += u',' + *region.imagePath;
+            regionArgument += u',' + *region.imagePath;
         }
-        c << spec;
+        c << regionArgument;
     }
     return c;
 }
@@ -162,12 +162,10 @@ static void BM_SelfTestAgainstPeers(benchmark::State &state)
     const ScopedHome home;
     QTemporaryDir work;
     const QString project = work.filePath(QStringLiteral("p.skinproj"));
-    QFile file(project);
-    if (!file.open(QIODevice::WriteOnly) || file.write(design.projectJson()) < 0) {
+    if (!design.writeProject(project)) {
         state.SkipWithError("could not write the project");
         return;
     }
-    file.close();
     QDir().mkpath(work.filePath(QStringLiteral("magick")));
     QDir().mkpath(work.filePath(QStringLiteral("vips")));
     const int cores = int(state.range(0));

@@ -137,3 +137,9 @@ QByteArray ReferenceDesign::projectJson() const
     }
     return project.encode();
 }
+
+bool ReferenceDesign::writeProject(const QString &path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(projectJson()) >= 0;
+}

@@ -33,4 +33,6 @@ struct ReferenceDesign
 
     // The design as a project file for the self-test (which has no library still).
     QByteArray projectJson() const;
+    // Writes projectJson() to path; false when it cannot be written.
+    bool writeProject(const QString &path) const;
 };

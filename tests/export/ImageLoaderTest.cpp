@@ -1,4 +1,6 @@
 #include "export/ImageLoader.h"
+
+#include "TempHome.h"
 #include "export/HeifDecoder.h"
 
 #include <gtest/gtest.h>
@@ -252,11 +254,7 @@ protected:
 
     QString writeBytes(const QString &name, const QByteArray &bytes)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeTestFile(m_dir.filePath(name), bytes);
     }
 
     QTemporaryDir m_dir;

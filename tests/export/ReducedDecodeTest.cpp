@@ -1,4 +1,6 @@
 #include "export/ImageLoader.h"
+
+#include "TempHome.h"
 #include "export/RegionArtwork.h"
 
 #include <gtest/gtest.h>
@@ -119,11 +121,7 @@ protected:
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
+        return writeTestFile(m_dir.filePath(name), bytes);
     }
 
     QTemporaryDir m_dir;
