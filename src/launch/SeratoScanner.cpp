@@ -5,8 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
-#include <algorithm>
+#include <optional>
 
 namespace SeratoScanner {
 
@@ -43,10 +44,17 @@ QList<SeratoApp> scan(const QString &applicationsDir)
             apps.append(SeratoApp{entry.absoluteFilePath()});
         }
     }
-    std::stable_sort(apps.begin(), apps.end(), [](const SeratoApp &a, const SeratoApp &b) {
-        return NaturalSort::lessThan(QFileInfo(a.path).fileName(), QFileInfo(b.path).fileName());
-    });
-    return apps;
+    QStringList names;
+    names.reserve(apps.size());
+    for (const SeratoApp &app : std::as_const(apps)) {
+        names.append(QFileInfo(app.path).fileName());
+    }
+    QList<SeratoApp> sorted;
+    sorted.reserve(apps.size());
+    for (const qsizetype index : NaturalSort::order(names)) {
+        sorted.append(apps.at(index));
+    }
+    return sorted;
 }
 
 std::optional<QString> seratoBinary(const QString &bundlePath)
