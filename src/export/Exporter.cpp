@@ -330,6 +330,7 @@ void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPi
         std::vector<Layer> layers = {};
         int denominator = 1;
         CoversUse covers = {};
+        bool windowed = false;
     };
     std::vector<Decode> decodes;
     QHash<QString, qsizetype> decodeOf;
@@ -358,11 +359,30 @@ void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPi
         };
     }
     QtConcurrent::blockingMap(&WorkerPool::shared(), decodes, [](Decode &decode) {
-        if (QFileInfo::exists(decode.path)) {
-            ReducedPicture decoded = loadCGImageCovering(decode.path, decode.covers);
-            decode.picture = std::move(decoded.picture);
-            decode.denominator = decoded.denominator;
+        if (!QFileInfo::exists(decode.path)) {
+            return;
         }
+        // Only the rows some layer draws from: a picture in a flat cell shows a band of itself.
+        const RowsUsed rows = [&decode](const QSize &size) {
+            std::pair<int, int> used = {size.height(), 0};
+            for (const Layer &layer : decode.layers) {
+                const std::pair<int, int> rows =
+                    RegionArtwork::rowsUsedByLayer(layer.region, layer.pixels, size);
+                used = {std::min(used.first, rows.first), std::max(used.second, rows.second)};
+            }
+            return used.first < used.second ? used : std::pair<int, int>{0, size.height()};
+        };
+        ReducedPicture decoded = loadCGImageCovering(decode.path, decode.covers, rows);
+        if (decoded.windowed) {
+            // Good for these layers alone: they are rendered now, the picture is not kept.
+            for (const Layer &layer : decode.layers) {
+                RegionArtwork::cacheReducedLayer(layer.region, QRectF(QPointF(), layer.pixels),
+                                                 decoded.picture);
+            }
+        }
+        decode.picture = std::move(decoded.picture);
+        decode.denominator = decoded.denominator;
+        decode.windowed = decoded.windowed;
     });
     for (const SkinRegion &region : regions) {
         if (!region.imagePath) {
@@ -380,7 +400,7 @@ void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPi
         if (decoded.picture.isNull()) {
             throw ExportError::regionImage(region.key, path);
         }
-        if (!RegionArtwork::isCached(path)) {
+        if (!decoded.windowed && !RegionArtwork::isCached(path)) {
             RegionArtwork::cacheImage(path, decoded.picture, decoded.denominator);
         }
     }

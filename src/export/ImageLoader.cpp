@@ -244,7 +244,7 @@ int coveringDenominator(const QSize &uprightFull, const CoversUse *covers)
 }
 
 QImage readWithQt(const QByteArray &bytes, const CoversUse *covers = nullptr,
-                  ReducedPicture *reduced = nullptr)
+                  ReducedPicture *reduced = nullptr, const RowsUsed *rows = nullptr)
 {
     // A PNG's layout is checked before any Qt reader sees it: libpng would allocate what a
     // chunk claims, gigabytes for a file of a few hundred bytes, before finding the data short.
@@ -286,11 +286,19 @@ QImage readWithQt(const QByteArray &bytes, const CoversUse *covers = nullptr,
             }
             denominator = coveringDenominator(full, covers);
         }
+        std::optional<JpegDecoder::RowWindow> window;
+        if (rows && *rows && full.isValid()) {
+            const std::pair<int, int> used = (*rows)(reducedSize(full, denominator));
+            window = JpegDecoder::RowWindow{used.first, used.second};
+        }
+        bool windowed = false;
         DirectDecode direct =
-            JpegDecoder::decode(bytes, transformation, maxDecodedPixels, denominator);
+            JpegDecoder::decode(bytes, transformation, maxDecodedPixels, denominator,
+                                window ? &*window : nullptr, &windowed);
         if (reduced && direct.outcome == DirectDecode::Outcome::Decoded) {
             reduced->denominator = denominator;
             reduced->fullSize = full;
+            reduced->windowed = windowed;
         }
         if (direct.outcome == DirectDecode::Outcome::NotHandled &&
             !JpegDecoder::isComplete(bytes, maxDecodedPixels)) {
@@ -319,6 +327,12 @@ QSize reducedSize(const QSize &uprightFull, int denominator)
 
 ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers)
 {
+    return decodePictureCovering(bytes, covers, RowsUsed());
+}
+
+ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers,
+                                     const RowsUsed &rows)
+{
     ReducedPicture reduced;
     if (bytes.isEmpty()) {
         return reduced;
@@ -327,7 +341,7 @@ ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &c
         reduced.picture = decodePicture(bytes);
     } else {
         Internal::raiseQtAllocationLimit();
-        reduced.picture = Internal::readWithQt(bytes, &covers, &reduced);
+        reduced.picture = Internal::readWithQt(bytes, &covers, &reduced, &rows);
     }
     if (reduced.picture.isNull()) {
         return ReducedPicture();
@@ -340,8 +354,14 @@ ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &c
 
 ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers)
 {
+    return loadCGImageCovering(path, covers, RowsUsed());
+}
+
+ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers,
+                                   const RowsUsed &rows)
+{
     const std::optional<QByteArray> bytes = FileOps::readAll(path, maxPictureFileBytes);
-    return bytes ? decodePictureCovering(*bytes, covers) : ReducedPicture();
+    return bytes ? decodePictureCovering(*bytes, covers, rows) : ReducedPicture();
 }
 
 QImage decodePicture(const QByteArray &bytes)

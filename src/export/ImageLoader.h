@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QColorSpace;
 
@@ -46,8 +47,9 @@ QImage decodePicture(const QByteArray &bytes);
 struct ReducedPicture
 {
     QImage picture;
-    QSize fullSize;      // upright, as loadCGImage would decode it
-    int denominator = 1; // the picture is fullSize / denominator, each side rounded up
+    QSize fullSize;        // upright, as loadCGImage would decode it
+    int denominator = 1;   // the picture is fullSize / denominator, each side rounded up
+    bool windowed = false; // only the rows the use named were decoded; the rest are transparent
 };
 
 // Tells whether an upright picture of the given size has pixels enough for the use.
@@ -58,6 +60,16 @@ using CoversUse = std::function<bool(const QSize &uprightSize)>;
 // enough; every other picture, and a JPEG no reduced size covers, is decoded at full size.
 ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers);
 ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers);
+
+// The rows [first, last) of an upright picture of the given size that a use draws from.
+using RowsUsed = std::function<std::pair<int, int>(const QSize &uprightSize)>;
+
+// As loadCGImageCovering, and where the JPEG decoder can (see JpegDecoder::decode) only the rows
+// the use draws from are decoded; the result then says windowed and serves that use alone.
+ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers,
+                                   const RowsUsed &rows);
+ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers,
+                                     const RowsUsed &rows);
 
 // The upright size of a stored width × height picture decoded at 1/denominator.
 QSize reducedSize(const QSize &uprightFull, int denominator);

@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -54,6 +55,12 @@ void installErrors(jpeg_decompress_struct &info, JpegErrors &errors)
     errors.manager.output_message = jpegQuiet;
 }
 
+// True when the data's last two bytes are the end-of-image marker.
+bool endsWithImageEnd(const uchar *data, qsizetype size)
+{
+    return size >= 2 && data[size - 2] == 0xff && data[size - 1] == 0xd9;
+}
+
 // Rows decoded at a time before they are placed; 16 keeps a quarter turn's writes in whole cache
 // lines.
 constexpr int rowBatch = 16;
@@ -74,8 +81,8 @@ void readProfile(jpeg_decompress_struct &info, QByteArray *profile)
 // in the frame that longjmp leaves). *handled becomes false for anything but a 3-component
 // colour JPEG.
 bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformations transformation,
-                qint64 maxPixels, int denominator, QImage *upright, QByteArray *profile,
-                std::vector<uchar> *batch, bool *handled)
+                qint64 maxPixels, int denominator, const RowWindow *window, QImage *upright,
+                QByteArray *profile, std::vector<uchar> *batch, bool *handled, bool *windowed)
 {
     jpeg_decompress_struct info;
     JpegErrors errors;
@@ -129,9 +136,26 @@ bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformati
     if (!placer.isIdentity()) {
         batch->resize(size_t(rowBytes) * rowBatch);
     }
-    while (info.output_scanline < info.output_height) {
+    int last = height;
+    if (window && placer.isIdentity() && !info.progressive_mode && endsWithImageEnd(data, size)) {
+        // A file that ends with its end-of-image marker cannot run out of data in the rows
+        // left undecoded, which is what a full decode would have found out.
+        const int first = std::clamp(window->first, 0, height);
+        last = std::clamp(window->last, first, height);
+        *windowed = true;
+        for (int y = 0; y < height; ++y) {
+            if (y < first || y >= last) {
+                std::memset(placer.row(y), 0, size_t(rowBytes));
+            }
+        }
+        if (first > 0 && jpeg_skip_scanlines(&info, JDIMENSION(first)) != JDIMENSION(first)) {
+            jpeg_destroy_decompress(&info);
+            return false;
+        }
+    }
+    while (int(info.output_scanline) < last) {
         const int y0 = int(info.output_scanline);
-        const int count = std::min(rowBatch, height - y0);
+        const int count = std::min(rowBatch, last - y0);
         JSAMPROW rows[rowBatch];
         for (int r = 0; r < count; ++r) {
             rows[r] = placer.isIdentity() ? placer.row(y0 + r) : batch->data() + r * rowBytes;
@@ -223,8 +247,12 @@ bool readsToTheEnd(const uchar *data, qsizetype size, qint64 maxPixels, std::vec
 } // namespace
 
 DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
-                    qint64 maxPixels, int denominator)
+                    qint64 maxPixels, int denominator, const RowWindow *window, bool *windowed)
 {
+    bool decodedWindow = false;
+    if (windowed) {
+        *windowed = false;
+    }
 #if defined(JCS_EXTENSIONS)
     if (bytes.isEmpty()) {
         return DirectDecode::unreadable();
@@ -234,7 +262,11 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
     std::vector<uchar> batch;
     bool handled = true;
     if (decodeInto(reinterpret_cast<const uchar *>(bytes.data()), bytes.size(), transformation,
-                   maxPixels, denominator, &upright, &profile, &batch, &handled)) {
+                   maxPixels, denominator, window, &upright, &profile, &batch, &handled,
+                   &decodedWindow)) {
+        if (windowed) {
+            *windowed = decodedWindow;
+        }
         DirectDecode result = DirectDecode::decoded(std::move(upright));
         result.iccProfile = std::move(profile);
         return result;
@@ -245,6 +277,8 @@ DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations trans
     Q_UNUSED(transformation);
     Q_UNUSED(maxPixels);
     Q_UNUSED(denominator);
+    Q_UNUSED(window);
+    Q_UNUSED(decodedWindow);
     return DirectDecode::notHandled();
 #endif
 }

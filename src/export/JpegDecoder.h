@@ -8,13 +8,26 @@
 // JPEG through libjpeg-turbo. Nothing is printed: libjpeg's messages are dropped.
 namespace JpegDecoder {
 
+// The rows [first, last) of the decoded picture, as stored, that a use draws from.
+struct RowWindow
+{
+    int first = 0;
+    int last = 0;
+};
+
 // Decodes a colour JPEG straight into Format_ARGB32_Premultiplied, turned by transformation.
 // Other JPEGs (grey, CMYK) are not handled. Unreadable when libjpeg fails, when the compressed
 // data ends before the picture is complete, or when the picture is larger than maxPixels.
 // A denominator of 2, 4 or 8 decodes at that fraction of the size in the DCT domain (each side
 // rounded up); any other value decodes at full size.
+//
+// With a window, a baseline JPEG that is not turned or mirrored and whose data ends with its
+// end-of-image marker has only the window's rows decoded: the rows above are skipped, the
+// decode stops after the last, and the rows outside the window are left transparent. The rows
+// inside are those of a full decode. Any other JPEG is decoded whole; *windowed tells which.
 DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
-                    qint64 maxPixels, int denominator = 1);
+                    qint64 maxPixels, int denominator = 1, const RowWindow *window = nullptr,
+                    bool *windowed = nullptr);
 
 // The picture's size as stored (before any orientation) from its header; invalid when the
 // header cannot be read.

@@ -244,28 +244,35 @@ QString layerKey(const SkinRegion &region, int pixelW, int pixelH)
            (region.isCircle ? QChar(u'1') : QChar(u'0'));
 }
 
-QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect, Decoding decoding)
+std::pair<int, int> rowsUsedByLayer(const SkinRegion &region, const QSize &layerPixels,
+                                    const QSize &pictureSize)
 {
-    if (!region.hasOwnImage()) {
-        return QImage();
+    // Bilinear drawing reads one row beyond the drawn ones and the area-averaging reduction of
+    // Raster one more; a few rows spare keep the layer the same pixel for pixel.
+    constexpr int margin = 4;
+    const QRectF fill = imageFillRect(QSizeF(pictureSize), QRectF(QPointF(), QSizeF(layerPixels)),
+                                      region.imageScale, region.imageOffsetX, region.imageOffsetY);
+    const double perRow = fill.height() / std::max(1, pictureSize.height());
+    if (!(perRow > 0)) {
+        return {0, pictureSize.height()};
     }
-    const int W = std::max(1, Internal::rounded(canvasPixelRect.width()));
-    const int H = std::max(1, Internal::rounded(canvasPixelRect.height()));
-    const QImage picture = decoding == Decoding::Full
-                               ? image(*region.imagePath)
-                               : Internal::coveringPicture(region, QSize(W, H));
-    if (picture.isNull()) {
-        return QImage();
-    }
-    QString key = layerKey(region, W, H);
-    if (decoding == Decoding::Reduced) {
-        // Drawn from whatever picture covered it: kept apart from the editor's layers.
-        key += QStringLiteral("|reduced");
-    }
-    if (std::optional<QImage> cached = Internal::layerCache().find(key)) {
-        return *cached;
-    }
+    const double top = (0 - fill.top()) / perRow;
+    const double bottom = (layerPixels.height() - fill.top()) / perRow;
+    const int first = std::clamp(int(std::floor(top)) - margin, 0, pictureSize.height());
+    const int last = std::clamp(int(std::ceil(bottom)) + margin, first, pictureSize.height());
+    return {first, last};
+}
 
+namespace Internal {
+
+QString reducedLayerKey(const SkinRegion &region, int pixelW, int pixelH)
+{
+    // Drawn from whatever picture covered it: kept apart from the editor's layers.
+    return layerKey(region, pixelW, pixelH) + QStringLiteral("|reduced");
+}
+
+QImage renderLayer(const SkinRegion &region, int W, int H, const QImage &picture)
+{
     QImage layer(W, H, QImage::Format_ARGB32_Premultiplied);
     if (layer.isNull()) {
         return QImage();
@@ -279,7 +286,60 @@ QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect, Decod
             layer = *masked;
         }
     }
-    Internal::layerCache().insert(key, layer);
+    return layer;
+}
+
+} // namespace Internal
+
+void cacheReducedLayer(const SkinRegion &region, const QRectF &canvasPixelRect,
+                       const QImage &picture)
+{
+    if (!region.hasOwnImage() || picture.isNull()) {
+        return;
+    }
+    const int W = std::max(1, Internal::rounded(canvasPixelRect.width()));
+    const int H = std::max(1, Internal::rounded(canvasPixelRect.height()));
+    const QImage layer = Internal::renderLayer(region, W, H, picture);
+    if (!layer.isNull()) {
+        Internal::layerCache().insert(Internal::reducedLayerKey(region, W, H), layer);
+    }
+}
+
+QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect, Decoding decoding)
+{
+    if (!region.hasOwnImage()) {
+        return QImage();
+    }
+    const int W = std::max(1, Internal::rounded(canvasPixelRect.width()));
+    const int H = std::max(1, Internal::rounded(canvasPixelRect.height()));
+    if (decoding == Decoding::Reduced) {
+        // The export may have rendered it while checking the pictures.
+        const QString key = Internal::reducedLayerKey(region, W, H);
+        if (std::optional<QImage> cached = Internal::layerCache().find(key)) {
+            return *cached;
+        }
+        const QImage picture = Internal::coveringPicture(region, QSize(W, H));
+        if (picture.isNull()) {
+            return QImage();
+        }
+        const QImage layer = Internal::renderLayer(region, W, H, picture);
+        if (!layer.isNull()) {
+            Internal::layerCache().insert(key, layer);
+        }
+        return layer;
+    }
+    const QImage picture = image(*region.imagePath);
+    if (picture.isNull()) {
+        return QImage();
+    }
+    const QString key = layerKey(region, W, H);
+    if (std::optional<QImage> cached = Internal::layerCache().find(key)) {
+        return *cached;
+    }
+    const QImage layer = Internal::renderLayer(region, W, H, picture);
+    if (!layer.isNull()) {
+        Internal::layerCache().insert(key, layer);
+    }
     return layer;
 }
 

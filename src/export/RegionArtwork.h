@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "export/ImageLoader.h"
 #include "model/SkinRegion.h"
 
@@ -62,6 +64,17 @@ enum class Decoding { Full, Reduced };
 // apart from the full ones.
 QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect,
                   Decoding decoding = Decoding::Full);
+
+// The rows [first, last) of a picture of pictureSize that the region's layer of layerPixels
+// draws from, with a margin for the filter of the scaling.
+std::pair<int, int> rowsUsedByLayer(const SkinRegion &region, const QSize &layerPixels,
+                                    const QSize &pictureSize);
+
+// Renders the layer imageLayer(region, canvasPixelRect, Decoding::Reduced) would give from
+// picture, which covers it (its rows outside rowsUsedByLayer may be missing), and caches it as
+// that layer.
+void cacheReducedLayer(const SkinRegion &region, const QRectF &canvasPixelRect,
+                       const QImage &picture);
 
 // The layer cache key: path|WxH|scale|offsetX|offsetY|circle, numbers with three decimals.
 QString layerKey(const SkinRegion &region, int pixelW, int pixelH);

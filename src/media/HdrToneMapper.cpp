@@ -1,26 +1,29 @@
 #include "HdrToneMapper.h"
 
-extern "C" {
-#include <libavfilter/avfilter.h>
-#include <libavfilter/buffersink.h>
-#include <libavfilter/buffersrc.h>
-#include <libavutil/frame.h>
-#include <libavutil/mem.h>
-#include <libavutil/pixfmt.h>
-}
+#include "media/FfmpegLibrary.h"
 
 #include <QByteArray>
+
+namespace {
+
+// Every FFmpeg object here was made after the libraries were opened.
+const FfmpegLibrary &ffmpeg()
+{
+    return FfmpegLibrary::loaded();
+}
+
+} // namespace
 
 namespace HdrToneMapperInternal {
 
 void GraphFreer::operator()(AVFilterGraph *graph) const
 {
-    avfilter_graph_free(&graph);
+    ffmpeg().avfilter_graph_free(&graph);
 }
 
 void FrameFreer::operator()(AVFrame *frame) const
 {
-    av_frame_free(&frame);
+    ffmpeg().av_frame_free(&frame);
 }
 
 } // namespace HdrToneMapperInternal
@@ -41,8 +44,8 @@ QByteArray filterChain(int width, int height)
 } // namespace
 
 HdrToneMapper::HdrToneMapper()
-    : m_input(av_frame_alloc())
-    , m_output(av_frame_alloc())
+    : m_input(FfmpegLibrary::load() ? ffmpeg().av_frame_alloc() : nullptr)
+    , m_output(FfmpegLibrary::load() ? ffmpeg().av_frame_alloc() : nullptr)
 {}
 
 HdrToneMapper::~HdrToneMapper() = default;
@@ -75,7 +78,7 @@ bool HdrToneMapper::build(const Shape &shape)
     m_graph.reset();
     m_source = nullptr;
     m_sink = nullptr;
-    m_graph.reset(avfilter_graph_alloc());
+    m_graph.reset(ffmpeg().avfilter_graph_alloc());
     if (!m_graph) {
         return false;
     }
@@ -89,33 +92,34 @@ bool HdrToneMapper::build(const Shape &shape)
                               ":pix_fmt=" + QByteArray::number(shape.format) +
                               ":time_base=1/1:pixel_aspect=" + QByteArray::number(sarNum) + "/" +
                               QByteArray::number(sarDen);
-    if (avfilter_graph_create_filter(&m_source, avfilter_get_by_name("buffer"), "in",
-                                     source.constData(), nullptr, m_graph.get()) < 0 ||
-        avfilter_graph_create_filter(&m_sink, avfilter_get_by_name("buffersink"), "out", nullptr,
-                                     nullptr, m_graph.get()) < 0) {
+    if (ffmpeg().avfilter_graph_create_filter(&m_source, ffmpeg().avfilter_get_by_name("buffer"),
+                                              "in", source.constData(), nullptr,
+                                              m_graph.get()) < 0 ||
+        ffmpeg().avfilter_graph_create_filter(&m_sink, ffmpeg().avfilter_get_by_name("buffersink"),
+                                              "out", nullptr, nullptr, m_graph.get()) < 0) {
         m_graph.reset();
         return false;
     }
 
-    AVFilterInOut *outputs = avfilter_inout_alloc();
-    AVFilterInOut *inputs = avfilter_inout_alloc();
+    AVFilterInOut *outputs = ffmpeg().avfilter_inout_alloc();
+    AVFilterInOut *inputs = ffmpeg().avfilter_inout_alloc();
     bool ok = outputs && inputs;
     if (ok) {
-        outputs->name = av_strdup("in");
+        outputs->name = ffmpeg().av_strdup("in");
         outputs->filter_ctx = m_source;
         outputs->pad_idx = 0;
         outputs->next = nullptr;
-        inputs->name = av_strdup("out");
+        inputs->name = ffmpeg().av_strdup("out");
         inputs->filter_ctx = m_sink;
         inputs->pad_idx = 0;
         inputs->next = nullptr;
         const QByteArray chain = filterChain(shape.outWidth, shape.outHeight);
-        ok = avfilter_graph_parse_ptr(m_graph.get(), chain.constData(), &inputs, &outputs,
-                                      nullptr) >= 0 &&
-             avfilter_graph_config(m_graph.get(), nullptr) >= 0;
+        ok = ffmpeg().avfilter_graph_parse_ptr(m_graph.get(), chain.constData(), &inputs, &outputs,
+                                               nullptr) >= 0 &&
+             ffmpeg().avfilter_graph_config(m_graph.get(), nullptr) >= 0;
     }
-    avfilter_inout_free(&inputs);
-    avfilter_inout_free(&outputs);
+    ffmpeg().avfilter_inout_free(&inputs);
+    ffmpeg().avfilter_inout_free(&outputs);
     if (!ok) {
         m_graph.reset();
         m_source = nullptr;
@@ -135,17 +139,17 @@ const AVFrame *HdrToneMapper::map(const AVFrame *picture, int width, int height)
     if ((!m_graph || !(shape == m_shape)) && !build(shape)) {
         return nullptr;
     }
-    av_frame_unref(m_output.get());
-    if (av_frame_ref(m_input.get(), picture) < 0) {
+    ffmpeg().av_frame_unref(m_output.get());
+    if (ffmpeg().av_frame_ref(m_input.get(), picture) < 0) {
         return nullptr;
     }
     // The source takes the reference; the picture's own buffers are shared, not copied.
-    if (av_buffersrc_add_frame_flags(m_source, m_input.get(), 0) < 0) {
-        av_frame_unref(m_input.get());
+    if (ffmpeg().av_buffersrc_add_frame_flags(m_source, m_input.get(), 0) < 0) {
+        ffmpeg().av_frame_unref(m_input.get());
         m_graph.reset();
         return nullptr;
     }
-    if (av_buffersink_get_frame(m_sink, m_output.get()) < 0) {
+    if (ffmpeg().av_buffersink_get_frame(m_sink, m_output.get()) < 0) {
         // Every filter of the chain gives one picture for one; a graph that holds it back is
         // in a bad state and is built anew for the next picture.
         m_graph.reset();

@@ -1,65 +1,67 @@
 #include "VideoDecoder.h"
 
+#include "media/FfmpegLibrary.h"
 #include "media/HdrToneMapper.h"
 
 #include <QThread>
 #include <QTransform>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
 
+namespace {
+
+// Every FFmpeg object here was made after the decoder opened the libraries.
+const FfmpegLibrary &ffmpeg()
+{
+    return FfmpegLibrary::loaded();
+}
+
+} // namespace
+
 namespace VideoDecoderInternal {
 
 void FormatCloser::operator()(AVFormatContext *context) const
 {
-    avformat_close_input(&context);
+    ffmpeg().avformat_close_input(&context);
 }
 
 void CodecFreer::operator()(AVCodecContext *context) const
 {
-    avcodec_free_context(&context);
+    ffmpeg().avcodec_free_context(&context);
 }
 
 void FrameFreer::operator()(AVFrame *frame) const
 {
-    av_frame_free(&frame);
+    ffmpeg().av_frame_free(&frame);
 }
 
 void PacketFreer::operator()(AVPacket *packet) const
 {
-    av_packet_free(&packet);
+    ffmpeg().av_packet_free(&packet);
 }
 
 void ScalerFreer::operator()(SwsContext *context) const
 {
-    sws_freeContext(context);
+    ffmpeg().sws_freeContext(context);
 }
 
 // The display matrix of a stream, if it has one.
 const int32_t *displayMatrix(const AVStream *stream)
 {
 #if LIBAVCODEC_VERSION_INT >= AV_VERSION_INT(60, 29, 100)
-    const AVPacketSideData *side =
-        av_packet_side_data_get(stream->codecpar->coded_side_data,
-                                stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
+    const AVPacketSideData *side = ffmpeg().av_packet_side_data_get(
+        stream->codecpar->coded_side_data, stream->codecpar->nb_coded_side_data,
+        AV_PKT_DATA_DISPLAYMATRIX);
     if (side && side->size >= 9 * sizeof(int32_t)) {
         return reinterpret_cast<const int32_t *>(side->data);
     }
 #else
     size_t size = 0;
-    const uint8_t *data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    const uint8_t *data =
+        ffmpeg().av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
     if (data && size >= 9 * sizeof(int32_t)) {
         return reinterpret_cast<const int32_t *>(data);
     }
@@ -67,7 +69,7 @@ const int32_t *displayMatrix(const AVStream *stream)
     return nullptr;
 }
 
-// av_display_rotation_get() gives the angle by which the matrix turns the picture
+// ffmpeg().av_display_rotation_get() gives the angle by which the matrix turns the picture
 // counterclockwise. Pixel rows run downwards, where QTransform::rotate() with a positive angle
 // turns clockwise, so the angle is negated (the ffmpeg command does the same before choosing its
 // transpose filter). Only quarter turns are applied.
@@ -77,7 +79,7 @@ int clockwiseQuarterTurns(const AVStream *stream)
     if (!matrix) {
         return 0;
     }
-    const double counterclockwise = av_display_rotation_get(matrix);
+    const double counterclockwise = ffmpeg().av_display_rotation_get(matrix);
     if (!std::isfinite(counterclockwise)) {
         return 0;
     }
@@ -98,7 +100,7 @@ int64_t frameDuration(const AVFrame *picture)
 // True for frames in a YUV colour model (not RGB, not grey).
 bool isYuv(const AVFrame *picture)
 {
-    const AVPixFmtDescriptor *format = av_pix_fmt_desc_get(AVPixelFormat(picture->format));
+    const AVPixFmtDescriptor *format = ffmpeg().av_pix_fmt_desc_get(AVPixelFormat(picture->format));
     return format && !(format->flags & AV_PIX_FMT_FLAG_RGB) && format->nb_components >= 3;
 }
 
@@ -110,7 +112,7 @@ constexpr int maxDecodingThreads = 12;
 void silenceLibraryLog()
 {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] { ffmpeg().av_log_set_level(AV_LOG_QUIET); });
 }
 
 } // namespace VideoDecoderInternal
@@ -118,13 +120,13 @@ void silenceLibraryLog()
 using namespace VideoDecoderInternal;
 
 DecodedFrame::DecodedFrame()
-    : m_frame(av_frame_alloc())
+    : m_frame(FfmpegLibrary::load() ? ffmpeg().av_frame_alloc() : nullptr)
 {}
 
 void DecodedFrame::clear()
 {
     if (m_frame) {
-        av_frame_unref(m_frame.get());
+        ffmpeg().av_frame_unref(m_frame.get());
     }
     m_valid = false;
     m_time = 0;
@@ -143,7 +145,7 @@ bool DecodedFrame::shareFrom(const DecodedFrame &other)
 {
     clear();
     if (!m_frame || !other.m_frame || !other.m_valid ||
-        av_frame_ref(m_frame.get(), other.m_frame.get()) < 0) {
+        ffmpeg().av_frame_ref(m_frame.get(), other.m_frame.get()) < 0) {
         return false;
     }
     m_time = other.m_time;
@@ -154,22 +156,25 @@ bool DecodedFrame::shareFrom(const DecodedFrame &other)
 
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const QString &path)
 {
+    if (!FfmpegLibrary::load()) {
+        return nullptr;
+    }
     silenceLibraryLog();
     AVFormatContext *raw = nullptr;
-    if (avformat_open_input(&raw, path.toUtf8().constData(), nullptr, nullptr) < 0) {
+    if (ffmpeg().avformat_open_input(&raw, path.toUtf8().constData(), nullptr, nullptr) < 0) {
         return nullptr;
     }
     std::unique_ptr<VideoDecoder> decoder(new VideoDecoder);
     decoder->m_format.reset(raw);
     AVFormatContext *format = decoder->m_format.get();
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    if (ffmpeg().avformat_find_stream_info(format, nullptr) < 0) {
         return nullptr;
     }
     decoder->m_duration = format->duration != AV_NOPTS_VALUE
                               ? double(format->duration) / AV_TIME_BASE
                               : std::numeric_limits<double>::quiet_NaN();
     decoder->m_videoDuration = decoder->m_duration;
-    decoder->m_packet.reset(av_packet_alloc());
+    decoder->m_packet.reset(ffmpeg().av_packet_alloc());
     if (!decoder->m_packet) {
         return nullptr;
     }
@@ -184,13 +189,13 @@ bool VideoDecoder::openVideoStream()
 {
     AVFormatContext *format = m_format.get();
     const AVCodec *codec = nullptr;
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    const int index = ffmpeg().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (index < 0 || !codec) {
         return false;
     }
     const AVStream *stream = format->streams[index];
-    CodecPtr context(avcodec_alloc_context3(codec));
-    if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
+    CodecPtr context(ffmpeg().avcodec_alloc_context3(codec));
+    if (!context || ffmpeg().avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) {
         return false;
     }
     // Every decoding thread keeps a frame in flight and a context of its own (about 7 MB each at
@@ -200,7 +205,7 @@ bool VideoDecoder::openVideoStream()
     context->thread_count = std::clamp(QThread::idealThreadCount(), 1, maxDecodingThreads);
     context->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     context->pkt_timebase = stream->time_base;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) {
+    if (ffmpeg().avcodec_open2(context.get(), codec, nullptr) < 0) {
         return false;
     }
     for (unsigned i = 0; i < format->nb_streams; ++i) {
@@ -219,7 +224,7 @@ bool VideoDecoder::openVideoStream()
     if (stream->start_time != AV_NOPTS_VALUE) {
         m_startPts = stream->start_time;
     } else if (format->start_time != AV_NOPTS_VALUE) {
-        m_startPts = av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
+        m_startPts = ffmpeg().av_rescale_q(format->start_time, AV_TIME_BASE_Q, stream->time_base);
     }
     m_rotation = clockwiseQuarterTurns(stream);
     const double trackDuration =
@@ -242,7 +247,7 @@ bool VideoDecoder::openVideoStream()
 bool VideoDecoder::receive(DecodedFrame &frame)
 {
     AVFrame *picture = frame.m_frame.get();
-    if (avcodec_receive_frame(m_codec.get(), picture) != 0) {
+    if (ffmpeg().avcodec_receive_frame(m_codec.get(), picture) != 0) {
         return false;
     }
     qint64 pts = picture->best_effort_timestamp;
@@ -278,16 +283,16 @@ bool VideoDecoder::decodeNext(DecodedFrame &frame)
             return false;
         }
         // The decoder wants input. Damaged packets are passed over; the next one may decode.
-        const int read = av_read_frame(m_format.get(), packet);
+        const int read = ffmpeg().av_read_frame(m_format.get(), packet);
         if (read < 0) {
-            avcodec_send_packet(m_codec.get(), nullptr);
+            ffmpeg().avcodec_send_packet(m_codec.get(), nullptr);
             m_flushing = true;
             continue;
         }
         if (packet->stream_index == m_stream) {
-            avcodec_send_packet(m_codec.get(), packet);
+            ffmpeg().avcodec_send_packet(m_codec.get(), packet);
         }
-        av_packet_unref(packet);
+        ffmpeg().av_packet_unref(packet);
     }
 }
 
@@ -297,10 +302,10 @@ bool VideoDecoder::seek(double seconds)
         return false;
     }
     const qint64 target = m_startPts + qint64(std::floor(seconds / m_timeBase));
-    if (av_seek_frame(m_format.get(), m_stream, target, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (ffmpeg().av_seek_frame(m_format.get(), m_stream, target, AVSEEK_FLAG_BACKWARD) < 0) {
         return false;
     }
-    avcodec_flush_buffers(m_codec.get());
+    ffmpeg().avcodec_flush_buffers(m_codec.get());
     m_flushing = false;
     m_finished = false;
     m_lastTime = -1;
@@ -369,7 +374,7 @@ QImage FrameScaler::image(const DecodedFrame &frame, double maxSide, int rotatio
 
     // Packed 32-bit output (native-endian 0xAARRGGBB, QImage's RGB32) takes swscale's faster
     // paths; 24-bit output costs about a third more per frame.
-    SwsContext *scaler = sws_getCachedContext(
+    SwsContext *scaler = ffmpeg().sws_getCachedContext(
         m_scaler.release(), source->width, source->height, AVPixelFormat(source->format), outWidth,
         outHeight, AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
     m_scaler.reset(scaler);
@@ -378,23 +383,24 @@ QImage FrameScaler::image(const DecodedFrame &frame, double maxSide, int rotatio
     }
     if (source != mapped) {
         const int sourceFullRange = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-        sws_setColorspaceDetails(scaler, sws_getCoefficients(picture->colorspace), sourceFullRange,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        ffmpeg().sws_setColorspaceDetails(
+            scaler, ffmpeg().sws_getCoefficients(picture->colorspace), sourceFullRange,
+            ffmpeg().sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
 
     // swscale writes whole aligned blocks, so rows get an aligned stride and the buffer a margin.
     const int stride = FFALIGN(outWidth * 4, 64);
-    uint8_t *buffer = static_cast<uint8_t *>(av_malloc(size_t(stride) * outHeight + 64));
+    uint8_t *buffer = static_cast<uint8_t *>(ffmpeg().av_malloc(size_t(stride) * outHeight + 64));
     if (!buffer) {
         return QImage();
     }
     QImage scaled(
         buffer, outWidth, outHeight, stride, QImage::Format_RGB32,
-        [](void *data) { av_free(data); }, buffer);
+        [](void *data) { ffmpeg().av_free(data); }, buffer);
     uint8_t *planes[4] = {buffer, nullptr, nullptr, nullptr};
     int strides[4] = {stride, 0, 0, 0};
-    if (sws_scale(scaler, source->data, source->linesize, 0, source->height, planes, strides) <=
-        0) {
+    if (ffmpeg().sws_scale(scaler, source->data, source->linesize, 0, source->height, planes,
+                           strides) <= 0) {
         return QImage();
     }
     if (rotation == 0) {
@@ -410,23 +416,23 @@ const AVFrame *FrameScaler::reduce(const AVFrame *picture, int width, int height
         return picture;
     }
     if (!m_reduced) {
-        m_reduced.reset(av_frame_alloc());
+        m_reduced.reset(ffmpeg().av_frame_alloc());
     }
     AVFrame *reduced = m_reduced.get();
     if (!reduced) {
         return nullptr;
     }
     if (reduced->width != width || reduced->height != height || !reduced->data[0]) {
-        av_frame_unref(reduced);
+        ffmpeg().av_frame_unref(reduced);
         reduced->width = width;
         reduced->height = height;
         reduced->format = reducedFormat;
-        if (av_frame_get_buffer(reduced, 0) < 0) {
-            av_frame_unref(reduced);
+        if (ffmpeg().av_frame_get_buffer(reduced, 0) < 0) {
+            ffmpeg().av_frame_unref(reduced);
             return nullptr;
         }
     }
-    SwsContext *reducer = sws_getCachedContext(
+    SwsContext *reducer = ffmpeg().sws_getCachedContext(
         m_reducer.release(), picture->width, picture->height, AVPixelFormat(picture->format), width,
         height, reducedFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
     m_reducer.reset(reducer);
@@ -436,11 +442,11 @@ const AVFrame *FrameScaler::reduce(const AVFrame *picture, int width, int height
     // Luma and chroma are scaled as they are, in the frame's own range and matrix, which the
     // conversion to RGB then reads from the decoded frame.
     const int range = picture->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-    const int *coefficients = sws_getCoefficients(picture->colorspace);
-    sws_setColorspaceDetails(reducer, coefficients, range, coefficients, range, 0, 1 << 16,
-                             1 << 16);
-    if (sws_scale(reducer, picture->data, picture->linesize, 0, picture->height, reduced->data,
-                  reduced->linesize) <= 0) {
+    const int *coefficients = ffmpeg().sws_getCoefficients(picture->colorspace);
+    ffmpeg().sws_setColorspaceDetails(reducer, coefficients, range, coefficients, range, 0, 1 << 16,
+                                      1 << 16);
+    if (ffmpeg().sws_scale(reducer, picture->data, picture->linesize, 0, picture->height,
+                           reduced->data, reduced->linesize) <= 0) {
         return nullptr;
     }
     return reduced;
