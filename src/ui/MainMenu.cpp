@@ -51,6 +51,8 @@ QMenuBar *buildMainMenu(AppDelegate &delegate, MainMenuActions *actions)
                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     made.openProject =
         Internal::item(file, QStringLiteral("打开工程"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    made.openImage = Internal::item(file, QStringLiteral("打开图片…"),
+                                    QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     file->addSeparator();
     made.launchSerato =
         Internal::item(file, QStringLiteral("启动 Serato"), QKeySequence(Qt::CTRL | Qt::Key_R));

@@ -15,6 +15,7 @@ struct MainMenuActions
     QAction *saveSkin = nullptr;
     QAction *saveProject = nullptr;
     QAction *openProject = nullptr;
+    QAction *openImage = nullptr; // the whole-window photo
     QAction *launchSerato = nullptr;
     QAction *undo = nullptr;
     QAction *redo = nullptr;
@@ -26,7 +27,8 @@ struct MainMenuActions
 
 // Builds the application's menu bar: the application menu ("关于 Vellacor", "隐藏 Vellacor",
 // "退出 Vellacor"), "文件" and "编辑", with their key equivalents (Ctrl is Command on macOS).
-// Every item goes to the delegate, which forwards it to the studio controller. On macOS the
+// Every item goes to the delegate, which forwards it to the studio controller, except
+// "打开图片…", which its owner connects through `openImage`. On macOS the
 // application menu's items take their native places (about, quit) and the bar is the global one.
 // The caller owns the returned bar (a window takes it over with setMenuBar).
 QMenuBar *buildMainMenu(AppDelegate &delegate, MainMenuActions *actions = nullptr);

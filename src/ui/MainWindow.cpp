@@ -133,6 +133,73 @@ QScrollArea *transparentScroller(QWidget *content)
     return scroll;
 }
 
+// A bar's row of controls in a widget of its own that takes all the height the bar leaves it,
+// so the bar's hairline sits on the bar's edge: a bare layout could not grow past its
+// fixed-height controls and the spare height would be shared out around the hairline.
+QWidget *barRow(QHBoxLayout *layout)
+{
+    auto *widget = new QWidget;
+    widget->setLayout(layout);
+    widget->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    return widget;
+}
+
+// One row of a transform grid: title, slider range and start, and the tag both controls carry.
+struct TransformRow
+{
+    QString title;
+    double minimum;
+    double maximum;
+    double start;
+    int tag;
+};
+
+// Three rows of label, slider and two-decimal field; the sliders and fields are appended to the
+// lists in row order.
+QWidget *transformGrid(const QList<TransformRow> &rows, QList<DoubleSlider *> &sliders,
+                       QList<QLineEdit *> &fields)
+{
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    for (int i = 0; i < rows.size(); ++i) {
+        const TransformRow &row = rows.at(i);
+        QLabel *title = Internal::label(row.title, Theme::font(12), Theme::textDim);
+        title->setFixedWidth(76);
+        auto *slider = new DoubleSlider(row.minimum, row.maximum, row.start);
+        slider->setTag(row.tag);
+        auto *field = new QLineEdit(QString::number(row.start, 'f', 2));
+        field->setProperty("tag", row.tag);
+        field->setFont(Theme::monospacedDigitFont(11));
+        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        field->setFixedSize(62, 22);
+        grid->addWidget(title, i, 0);
+        grid->addWidget(slider, i, 1);
+        grid->addWidget(field, i, 2);
+        sliders.append(slider);
+        fields.append(field);
+    }
+    grid->setColumnMinimumWidth(0, 76);
+    grid->setColumnMinimumWidth(2, 62);
+    grid->setColumnStretch(1, 1);
+    auto *view = new QWidget;
+    view->setLayout(grid);
+    return view;
+}
+
+// "重置" and its hint beside it.
+QWidget *resetRow(ThemeButton *&reset, const QString &hintText)
+{
+    QHBoxLayout *line = Internal::row();
+    reset = Internal::button(QStringLiteral("重置"), ThemeButton::Style::Ghost, QString(), 72);
+    line->addWidget(reset);
+    ElidedLabel *text = Internal::hint(hintText);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    line->addWidget(text, 1);
+    return Internal::rowWidget(line, 0);
+}
+
 QString styleSheet()
 {
     const auto c = [](const QColor &color) { return color.name(); };
@@ -179,9 +246,10 @@ MainWindow::MainWindow(QWidget *parent)
     layout->addWidget(buildTopBar());
     layout->addWidget(buildBody(), 1);
     layout->addWidget(buildStatusBar());
+    // The minimum belongs to the content: a menu bar drawn inside the window comes on top.
+    central->setMinimumSize(minimumContentWidth, minimumContentHeight);
     setCentralWidget(central);
 
-    setMinimumSize(minimumContentWidth, minimumContentHeight);
     resize(contentWidth, contentHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -242,8 +310,12 @@ QWidget *MainWindow::buildTopBar()
                               QStringLiteral("把当前设计保存成 .skinproj"));
     c.openProjectBtn = button(QStringLiteral("打开工程"), Style::Secondary,
                               QStringLiteral("打开之前保存的 .skinproj"));
+    c.openImageBtn =
+        button(QStringLiteral("打开图片…"), Style::Secondary,
+               QStringLiteral("选一张照片作为整窗底图（JPEG、PNG、HEIC、TIFF、WebP）"));
     line->addWidget(c.saveProjectBtn);
     line->addWidget(c.openProjectBtn);
+    line->addWidget(c.openImageBtn);
     line->addSpacing(16 - line->spacing());
     line->addWidget(vline());
     line->addStretch(1);
@@ -270,8 +342,9 @@ QWidget *MainWindow::buildTopBar()
         line->addWidget(widget);
     }
 
-    outer->addLayout(line, 1);
+    outer->addWidget(Internal::barRow(line), 1);
     QWidget *bottom = Internal::filled(Theme::line);
+    bottom->setObjectName(QStringLiteral("topBarHairline"));
     bottom->setFixedHeight(1);
     outer->addWidget(bottom);
     return bar;
@@ -300,8 +373,10 @@ QWidget *MainWindow::buildBody()
     Theme::cardAppearance(panelCard);
     auto *cardLayout = new QVBoxLayout(panelCard);
     cardLayout->setContentsMargins(0, 12, 0, 8);
+    cardLayout->setSpacing(10);
     m_controls.regionPane = makeRegionPane();
-    cardLayout->addWidget(m_controls.regionPane);
+    cardLayout->addWidget(m_controls.regionPane, 1);
+    cardLayout->addWidget(buildPanelFooter());
     rightLayout->addWidget(panelCard);
     right->setFixedWidth(panelWidth);
     layout->addWidget(right);
@@ -538,55 +613,30 @@ QWidget *MainWindow::makeRegionPane()
 
     // 8–10: library picture transform
     add(heading(QStringLiteral("歌单照片微调（曲库区底图，与整窗照片分开）")));
-    auto *grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    struct TransformRow
-    {
-        QString title;
-        double minimum;
-        double maximum;
-        double start;
-        int tag;
-    };
-    const QList<TransformRow> rows = {
-        {QStringLiteral("缩放"), 1, 3, 1, StudioDesign::tagLibraryScale},
-        {QStringLiteral("水平偏移"), -0.5, 0.5, 0, StudioDesign::tagLibraryOffsetX},
-        {QStringLiteral("垂直偏移"), -0.5, 0.5, 0, StudioDesign::tagLibraryOffsetY},
-    };
-    for (int i = 0; i < rows.size(); ++i) {
-        const TransformRow &row = rows.at(i);
-        QLabel *title = Internal::label(row.title, Theme::font(12), Theme::textDim);
-        title->setFixedWidth(76);
-        auto *slider = new DoubleSlider(row.minimum, row.maximum, row.start);
-        slider->setTag(row.tag);
-        auto *field = new QLineEdit(QString::number(row.start, 'f', 2));
-        field->setProperty("tag", row.tag);
-        field->setFont(Theme::monospacedDigitFont(11));
-        field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        field->setFixedSize(62, 22);
-        grid->addWidget(title, i, 0);
-        grid->addWidget(slider, i, 1);
-        grid->addWidget(field, i, 2);
-        c.photoSliders.append(slider);
-        c.photoFields.append(field);
-    }
-    grid->setColumnMinimumWidth(0, 76);
-    grid->setColumnMinimumWidth(2, 62);
-    grid->setColumnStretch(1, 1);
-    auto *gridView = new QWidget;
-    gridView->setLayout(grid);
-    add(gridView);
+    add(Internal::transformGrid(
+        {
+            {QStringLiteral("缩放"), 1, 3, 1, StudioDesign::tagLibraryScale},
+            {QStringLiteral("水平偏移"), -0.5, 0.5, 0, StudioDesign::tagLibraryOffsetX},
+            {QStringLiteral("垂直偏移"), -0.5, 0.5, 0, StudioDesign::tagLibraryOffsetY},
+        },
+        c.photoSliders, c.photoFields));
+    add(Internal::resetRow(
+        c.resetPhotoBtn,
+        QStringLiteral("1.00 铺满曲库区；偏移 1.0 = 一个曲库区宽/高；保存皮肤后生效")));
+    add(separator());
 
-    QHBoxLayout *resetRow = Internal::row();
-    c.resetPhotoBtn = button(QStringLiteral("重置"), Style::Ghost, QString(), 72);
-    resetRow->addWidget(c.resetPhotoBtn);
-    ElidedLabel *resetHint =
-        hint(QStringLiteral("1.00 铺满曲库区；偏移 1.0 = 一个曲库区宽/高；保存皮肤后生效"));
-    resetHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    resetRow->addWidget(resetHint, 1);
-    add(Internal::rowWidget(resetRow, 0));
+    // The whole-window photo's own scale and offsets, with the same ranges.
+    add(heading(QStringLiteral("照片缩放与偏移（整窗照片，与歌单照片分开）")));
+    add(Internal::transformGrid(
+        {
+            {QStringLiteral("缩放"), 1, 3, 1, tagPhotoScale},
+            {QStringLiteral("水平偏移"), -0.5, 0.5, 0, tagPhotoOffsetX},
+            {QStringLiteral("垂直偏移"), -0.5, 0.5, 0, tagPhotoOffsetY},
+        },
+        c.windowPhotoSliders, c.windowPhotoFields));
+    add(Internal::resetRow(
+        c.resetWindowPhotoBtn,
+        QStringLiteral("1.00 铺满整个画布；偏移 1.0 = 一个画布宽/高；保存皮肤后生效")));
     add(separator());
 
     // 12–16: regions
@@ -631,16 +681,31 @@ QWidget *MainWindow::makeRegionPane()
     exportRow->addWidget(c.chooseExportDirBtn);
     exportRow->addWidget(c.exportDirLabel, 1);
     add(Internal::rowWidget(exportRow, 0));
-    c.panelExportBtn = button(QStringLiteral("保存皮肤"), Style::Primary);
-    c.panelExportBtn->setFixedSize(width, 34);
-    stack->addWidget(c.panelExportBtn, 0, Qt::AlignLeft);
-    c.statusLabel = new StatusTextLabel(3);
-    c.statusLabel->setFont(Theme::font(10.5));
-    Internal::setTextColor(c.statusLabel, Theme::textFaint);
-    add(c.statusLabel);
     stack->addStretch(1);
 
     return Internal::transparentScroller(document);
+}
+
+QWidget *MainWindow::buildPanelFooter()
+{
+    // "保存皮肤" and the status line stay below the scrolling part of the panel, in view at every
+    // window size; a longer status line takes its room from the scrolling part, whose content
+    // keeps its place.
+    MainWindowControls &c = m_controls;
+    auto *footer = new QWidget;
+    auto *stack = new QVBoxLayout(footer);
+    stack->setContentsMargins(14, 0, 14, 0);
+    stack->setSpacing(10);
+    c.panelExportBtn = Internal::button(QStringLiteral("保存皮肤"), ThemeButton::Style::Primary);
+    c.panelExportBtn->setFixedSize(panelContentWidth, 34);
+    stack->addWidget(c.panelExportBtn, 0, Qt::AlignLeft);
+    c.statusLabel = new StatusTextLabel(statusMaxLines);
+    c.statusLabel->setMinimumLines(statusReservedLines);
+    c.statusLabel->setFont(Theme::font(10.5));
+    c.statusLabel->setFixedWidth(panelContentWidth);
+    Internal::setTextColor(c.statusLabel, Theme::textFaint);
+    stack->addWidget(c.statusLabel, 0, Qt::AlignLeft);
+    return footer;
 }
 
 QWidget *MainWindow::buildStatusBar()
@@ -652,6 +717,7 @@ QWidget *MainWindow::buildStatusBar()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     QWidget *top = Internal::filled(Theme::line);
+    top->setObjectName(QStringLiteral("statusBarHairline"));
     top->setFixedHeight(1);
     outer->addWidget(top);
 
@@ -688,7 +754,7 @@ QWidget *MainWindow::buildStatusBar()
     line->addWidget(c.statusZoomLabel);
     line->addWidget(c.engineDot);
     line->addWidget(c.engineStatusLabel);
-    outer->addLayout(line, 1);
+    outer->addWidget(Internal::barRow(line), 1);
     return bar;
 }
 

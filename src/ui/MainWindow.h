@@ -21,12 +21,13 @@ class ThemeButton;
 
 // The controls of the main window, created and placed by MainWindow and bound to the design by
 // the studio controller. Lists of partition controls are in StudioDesign::slotKeys order; the
-// library-transform lists in the order scale, horizontal offset, vertical offset.
+// transform lists in the order scale, horizontal offset, vertical offset.
 struct MainWindowControls
 {
     // Top bar
     ThemeButton *saveProjectBtn = nullptr;
     ThemeButton *openProjectBtn = nullptr;
+    ThemeButton *openImageBtn = nullptr; // the whole-window photo
     QComboBox *seratoPopup = nullptr;
     ThemeButton *rescanBtn = nullptr;
     ThemeButton *engineBtn = nullptr;
@@ -64,6 +65,11 @@ struct MainWindowControls
     QList<DoubleSlider *> photoSliders;
     QList<QLineEdit *> photoFields;
     ThemeButton *resetPhotoBtn = nullptr;
+    // The whole-window photo's own transform, tagged tagPhotoScale, tagPhotoOffsetX and
+    // tagPhotoOffsetY.
+    QList<DoubleSlider *> windowPhotoSliders;
+    QList<QLineEdit *> windowPhotoFields;
+    ThemeButton *resetWindowPhotoBtn = nullptr;
     ThemeButton *addRegionBtn = nullptr;
     ThemeButton *deleteRegionBtn = nullptr;
     RegionTableView *tableView = nullptr;
@@ -102,13 +108,23 @@ public:
     static constexpr int leftContentWidth = 178;
     static constexpr int panelWidth = 372;
     static constexpr int panelContentWidth = panelWidth - 28;
+    // The status line under the panel's "保存皮肤": room kept for three lines, so the usual
+    // texts never move the panel, and up to six for the export report; longer texts are cut in
+    // the middle and shown whole on hover.
+    static constexpr int statusReservedLines = 3;
+    static constexpr int statusMaxLines = 6;
+    // Tags of the whole-window photo's transform controls (the library picture's are 10 to 12).
+    static constexpr int tagPhotoScale = 20;
+    static constexpr int tagPhotoOffsetX = 21;
+    static constexpr int tagPhotoOffsetY = 22;
 
     explicit MainWindow(QWidget *parent = nullptr);
 
     const MainWindowControls &controls() const { return m_controls; }
 
     // Takes the menu bar over; a bar drawn inside the window makes the window taller by its
-    // height, so the content keeps its size where the screen has room.
+    // height, so the content keeps its size where the screen has room and its minimum size
+    // always.
     void installMenuBar(QMenuBar *bar);
 
     // Asked before the window closes: answering false keeps it open.
@@ -127,6 +143,7 @@ private:
     QWidget *buildLeftColumn();
     QWidget *buildCanvasColumn();
     QWidget *makeRegionPane();
+    QWidget *buildPanelFooter();
     QWidget *buildStatusBar();
 
     MainWindowControls m_controls;

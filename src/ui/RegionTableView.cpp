@@ -65,6 +65,18 @@ RegionTableView::RegionTableView(QWidget *parent)
     });
 }
 
+QItemSelectionModel::SelectionFlags RegionTableView::selectionCommand(const QModelIndex &index,
+                                                                      const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command =
+        QTableWidget::selectionCommand(index, event);
+    if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ||
+        command.testFlag(QItemSelectionModel::Toggle)) {
+        return QItemSelectionModel::NoUpdate;
+    }
+    return command;
+}
+
 QString RegionTableView::lockToolTip(const SkinRegion &region)
 {
     return (region.locked ? QStringLiteral("解锁 ") : QStringLiteral("锁定 ")) + region.title;

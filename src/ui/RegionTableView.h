@@ -48,6 +48,12 @@ signals:
     // The user changed the selection (not emitted for selectOnly/deselectAll/reload).
     void selectionChangedByUser();
 
+protected:
+    // The user picks a row but never clears the pick: a click below the rows or a Ctrl-click on
+    // the picked row leaves it, so the table always shows the region the canvas shows.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
+
 private:
     QWidget *makeRow(int row);
     void showRegion(int row, const SkinRegion &region);

@@ -1,5 +1,7 @@
 #include "ui/StatusTextLabel.h"
 
+#include "ui/views/HoverText.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -22,6 +24,12 @@ StatusTextLabel::StatusTextLabel(int maxLines, QWidget *parent)
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void StatusTextLabel::setMinimumLines(int lines)
+{
+    m_minimumLines = std::clamp(lines, 1, m_maxLines);
+    updateGeometry();
 }
 
 int StatusTextLabel::linesFor(const QString &text, int width) const
@@ -72,7 +80,7 @@ QString StatusTextLabel::displayedText(int width) const
 
 int StatusTextLabel::heightForWidth(int width) const
 {
-    const int lines = std::min(linesFor(text(), width), m_maxLines);
+    const int lines = std::clamp(linesFor(text(), width), m_minimumLines, m_maxLines);
     const QMargins margins = contentsMargins();
     return lines * QFontMetrics(font()).lineSpacing() + margins.top() + margins.bottom();
 }
@@ -88,6 +96,20 @@ QSize StatusTextLabel::minimumSizeHint() const
 {
     // The lines the text needs (up to the limit) are never squeezed away by a crowded layout.
     return QSize(0, sizeHint().height());
+}
+
+QString StatusTextLabel::hoverText() const
+{
+    if (!toolTip().isEmpty()) {
+        return toolTip();
+    }
+    const QString full = text();
+    return displayedText() == full ? QString() : full;
+}
+
+bool StatusTextLabel::event(QEvent *event)
+{
+    return HoverText::answer(this, event, hoverText()) || QLabel::event(event);
 }
 
 void StatusTextLabel::paintEvent(QPaintEvent *)

@@ -1,5 +1,7 @@
 #include "ui/views/ElidedLabel.h"
 
+#include "ui/views/HoverText.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
@@ -21,6 +23,19 @@ void ElidedLabel::setElideMode(Qt::TextElideMode mode)
 QString ElidedLabel::displayedText() const
 {
     return fontMetrics().elidedText(text(), m_elideMode, contentsRect().width());
+}
+
+QString ElidedLabel::hoverText() const
+{
+    if (!toolTip().isEmpty()) {
+        return toolTip();
+    }
+    return displayedText() == text() ? QString() : text();
+}
+
+bool ElidedLabel::event(QEvent *event)
+{
+    return HoverText::answer(this, event, hoverText()) || QLabel::event(event);
 }
 
 QSize ElidedLabel::minimumSizeHint() const

@@ -36,7 +36,7 @@ void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
 PreviewWindow::PreviewWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
-    setWindowTitle(QStringLiteral("Quintarel 皮肤预览 · 加背景图即可看效果"));
+    setWindowTitle(QStringLiteral("Vellacor 皮肤预览 · 加背景图即可看效果"));
     Theme::applyDarkAppearance(this, Internal::grey(0.06));
     setMinimumSize(minimumContentWidth, minimumContentHeight);
 

@@ -1,5 +1,6 @@
 #include "ui/views/SkinCardView.h"
 
+#include "ui/views/HoverText.h"
 #include "ui/views/Theme.h"
 
 #include <QEnterEvent>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +24,21 @@ void drawTextAt(QPainter &painter, const QPointF &topLeft, const QString &text, 
     painter.setFont(font);
     painter.setPen(color);
     painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetricsF(font).ascent()), text);
+}
+
+constexpr double titleX = 54;
+// Room kept between the title and the badge, and between the title and the card's right edge.
+constexpr double titleGap = 6;
+constexpr double titleRightInset = 10;
+
+QFont titleFont()
+{
+    return Theme::font(13, QFont::Medium);
+}
+
+QFont badgeFont()
+{
+    return Theme::font(9.5, QFont::DemiBold);
 }
 
 // A linear gradient across `rect` at `degrees` from the positive x axis, measured in the card's
@@ -60,6 +77,29 @@ void SkinCardView::setActive(bool active)
     update();
 }
 
+QRectF SkinCardView::badgeRect() const
+{
+    if (!m_badge || m_badge->isEmpty()) {
+        return QRectF();
+    }
+    const double w = QFontMetricsF(Internal::badgeFont()).horizontalAdvance(*m_badge);
+    return QRectF(width() - w - 18, 10, w + 10, 16);
+}
+
+QString SkinCardView::displayedTitle() const
+{
+    const QRectF pill = badgeRect();
+    const double right =
+        pill.isNull() ? width() - Internal::titleRightInset : pill.left() - Internal::titleGap;
+    return QFontMetricsF(Internal::titleFont())
+        .elidedText(m_title, Qt::ElideRight, std::max(right - Internal::titleX, 0.0));
+}
+
+QString SkinCardView::hoverText() const
+{
+    return displayedTitle() == m_title ? QString() : m_title;
+}
+
 void SkinCardView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -86,20 +126,17 @@ void SkinCardView::paintEvent(QPaintEvent *)
         thumbPath, Internal::angledGradient(thumb, -50, m_thumbColors.first, m_thumbColors.second));
     painter.strokePath(thumbPath, QPen(Theme::line, Theme::hairline));
 
-    Internal::drawTextAt(painter, QPointF(54, 11), m_title, Theme::font(13, QFont::Medium),
-                         m_active ? Theme::text : Theme::textDim);
-    Internal::drawTextAt(painter, QPointF(54, 31), m_subtitle, Theme::font(11),
+    Internal::drawTextAt(painter, QPointF(Internal::titleX, 11), displayedTitle(),
+                         Internal::titleFont(), m_active ? Theme::text : Theme::textDim);
+    Internal::drawTextAt(painter, QPointF(Internal::titleX, 31), m_subtitle, Theme::font(11),
                          m_active ? Theme::accentBright : Theme::textFaint);
 
-    if (m_badge && !m_badge->isEmpty()) {
-        const QFont badgeFont = Theme::font(9.5, QFont::DemiBold);
-        const double w = QFontMetricsF(badgeFont).horizontalAdvance(*m_badge);
-        const QRectF pill(bounds.width() - w - 18, 10, w + 10, 16);
+    if (const QRectF pill = badgeRect(); !pill.isNull()) {
         QPainterPath pillPath;
         pillPath.addRoundedRect(pill, 8, 8);
         painter.fillPath(pillPath, Theme::accentBright);
-        Internal::drawTextAt(painter, QPointF(pill.x() + 5, pill.y() + 2.5), *m_badge, badgeFont,
-                             Theme::onAccent);
+        Internal::drawTextAt(painter, QPointF(pill.x() + 5, pill.y() + 2.5), *m_badge,
+                             Internal::badgeFont(), Theme::onAccent);
     }
 }
 
@@ -130,6 +167,9 @@ void SkinCardView::leaveEvent(QEvent *event)
 
 bool SkinCardView::event(QEvent *event)
 {
+    if (HoverText::answer(this, event, hoverText())) {
+        return true;
+    }
     if (event->type() == QEvent::WindowDeactivate) {
         setHovering(false);
     } else if (event->type() == QEvent::WindowActivate && underMouse()) {

@@ -8,7 +8,8 @@
 #include <utility>
 
 // A selectable card of the skin library: a thumbnail, two lines of text and an optional badge.
-// A left mouse press emits selected(); the card never changes its own state.
+// A title too long for the room before the badge ends with "…" and shows whole on hover. A left
+// mouse press emits selected(); the card never changes its own state.
 class SkinCardView : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,11 @@ public:
     void setBadge(const std::optional<QString> &badge) { m_badge = badge; }
     std::pair<QColor, QColor> thumbColors() const { return m_thumbColors; }
     void setThumbColors(const std::pair<QColor, QColor> &colors) { m_thumbColors = colors; }
+
+    // The title as drawn: cut with "…" where it would reach the badge (or the card's edge).
+    QString displayedTitle() const;
+    // What the pointer shows over the card: the whole title when it is cut, otherwise nothing.
+    QString hoverText() const;
 
     bool isActive() const { return m_active; }
     void setActive(bool active);
@@ -51,6 +57,8 @@ protected:
 
 private:
     void setHovering(bool hovering);
+    // The badge's pill, empty without a badge.
+    QRectF badgeRect() const;
 
     QString m_slotID;
     QString m_title;

@@ -222,7 +222,7 @@ TEST(PreviewWindowTest, StatusLineGuidesAndBackgroundButton)
 {
     PreviewWindow window;
     EXPECT_EQ(window.statusLabel()->text(), QStringLiteral("皮肤：—"));
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quintarel 皮肤预览 · 加背景图即可看效果"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Vellacor 皮肤预览 · 加背景图即可看效果"));
 
     QSignalSpy picks(&window, &PreviewWindow::pickBackground);
     QTest::mouseClick(window.addImageButton(), Qt::LeftButton);
