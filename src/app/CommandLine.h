@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PhotoTransform.h"
+#include "model/RegionPictureArgs.h"
 
 #include <QList>
 #include <QString>
@@ -8,26 +9,6 @@
 
 #include <optional>
 #include <utility>
-
-// A region key and the picture given to that region on the command line ("key=path").
-struct RegionImageArg
-{
-    QString key;
-    QString path;
-
-    bool operator==(const RegionImageArg &) const = default;
-};
-
-// A region key and its picture transform as typed ("key=scale,offsetX,offsetY"), unclamped.
-struct RegionTransformArg
-{
-    QString key;
-    double scale = 1;
-    double offsetX = 0;
-    double offsetY = 0;
-
-    bool operator==(const RegionTransformArg &) const = default;
-};
 
 // What the windowed mode is asked to open with. Filled once by the entry point before the event
 // loop starts; the application applies it after the main window is up.

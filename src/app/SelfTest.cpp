@@ -37,9 +37,7 @@
 #include <unistd.h>
 #endif
 
-// Internal linkage: these names are this file's own.
 namespace {
-namespace Internal {
 
 const QString defaultSkinName = QStringLiteral("自检皮肤");
 
@@ -504,12 +502,10 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-} // namespace Internal
 } // namespace
 
 int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
 {
-    using namespace Internal;
     Printer printer(out, err);
     Settings settings = parseSettings(args, printer);
 
@@ -608,8 +604,8 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
 
 int runSelfTest(const QStringList &args)
 {
-    Internal::StdFileDevice out(stdout);
-    Internal::OwnStandardError ownError;
-    Internal::StdFileDevice err(ownError.file());
+    StdFileDevice out(stdout);
+    OwnStandardError ownError;
+    StdFileDevice err(ownError.file());
     return runSelfTest(args, out, err);
 }

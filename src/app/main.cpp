@@ -15,7 +15,7 @@
 
 #include <cstdio>
 
-namespace Internal {
+namespace {
 
 const QString alreadyRunningTitle = QStringLiteral("Vellacor 已在运行");
 const QString alreadyRunningMessage =
@@ -49,18 +49,13 @@ StartupParameters startupParameters(const LaunchParameters &parameters)
     startup.initialTransform = parameters.transform;
     startup.previewDemo = parameters.previewDemo;
     startup.previewDemoRegions = parameters.demoRegions;
-    for (const RegionImageArg &image : parameters.regionImages) {
-        startup.regionImages.append({image.key, image.path});
-    }
-    for (const RegionTransformArg &transform : parameters.regionTransforms) {
-        startup.regionTransforms.append(
-            {transform.key, transform.scale, transform.offsetX, transform.offsetY});
-    }
+    startup.regionImages = parameters.regionImages;
+    startup.regionTransforms = parameters.regionTransforms;
     startup.launchSlotID = parameters.slot;
     return startup;
 }
 
-} // namespace Internal
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -76,7 +71,7 @@ int main(int argc, char **argv)
     if (const std::optional<QStringList> selfTest = CommandLine::selfTestArguments(arguments)) {
         // Headless: no window system is touched and no instance lock taken. The application
         // object gives the picture plugins and the program's own folder.
-        qInstallMessageHandler(Internal::dropMessage);
+        qInstallMessageHandler(dropMessage);
         QCoreApplication app(argc, argv);
         return runSelfTest(*selfTest);
     }
@@ -101,11 +96,11 @@ int main(int argc, char **argv)
 
     InstanceLock lock;
     if (!lock.tryLock()) {
-        return Internal::refuseSecondInstance(dialogs, terminationSignals);
+        return refuseSecondInstance(dialogs, terminationSignals);
     }
 
     AppDelegate delegate(dialogs);
-    delegate.setStartupParameters(Internal::startupParameters(parameters));
+    delegate.setStartupParameters(startupParameters(parameters));
     // A file handed over by a file manager waits with the files the platform hands over.
     if (parameters.openPath) {
         delegate.openFiles({*parameters.openPath});

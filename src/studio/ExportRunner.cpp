@@ -8,7 +8,7 @@
 
 #include <exception>
 
-namespace Internal {
+namespace {
 
 // Runs on the worker: the request is the worker's own copy.
 ExportOutcome runExport(const ExportRequest &request)
@@ -26,7 +26,7 @@ ExportOutcome runExport(const ExportRequest &request)
     return outcome;
 }
 
-} // namespace Internal
+} // namespace
 
 ExportRunner::ExportRunner(QObject *parent)
     : QObject(parent)
@@ -50,8 +50,7 @@ bool ExportRunner::start(ExportTask task, const QString &savedButtonTitle)
     m_savedButtonTitle = savedButtonTitle;
     const ExportRequest request = task.job.request;
     m_task = std::move(task);
-    m_watcher.setFuture(
-        QtConcurrent::run(&m_pool, [request] { return Internal::runExport(request); }));
+    m_watcher.setFuture(QtConcurrent::run(&m_pool, [request] { return runExport(request); }));
     emit exportRunningChanged(true);
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <QImageReader>
 
-namespace Internal {
+namespace {
 
 // JPEG, PNG, HEIC, HEIF, TIFF, and WebP when an image plug-in reads it.
 QStringList stillTypes()
@@ -61,26 +61,26 @@ QString joinedNames(const QStringList &names)
            (latin ? QStringLiteral("或 ") : QStringLiteral("或")) + names.last();
 }
 
-} // namespace Internal
+} // namespace
 
 namespace Pickers {
 
 OpenPanel regionImage()
 {
-    return {QStringLiteral("选择区域图片"), Internal::use, Internal::stillTypes()};
+    return {QStringLiteral("选择区域图片"), use, stillTypes()};
 }
 
 OpenPanel slotImage()
 {
-    QStringList types = Internal::stillTypes();
+    QStringList types = stillTypes();
     types << QStringLiteral("gif") << QStringLiteral("mp4") << QStringLiteral("m4v")
           << QStringLiteral("mov");
-    return {QStringLiteral("选择歌单背景（静态图 / GIF 动图 / MP4 视频）"), Internal::use, types};
+    return {QStringLiteral("选择歌单背景（静态图 / GIF 动图 / MP4 视频）"), use, types};
 }
 
 OpenPanel photo()
 {
-    QStringList types = Internal::stillTypes();
+    QStringList types = stillTypes();
     for (const QByteArray &format : QImageReader::supportedImageFormats()) {
         const QString type = QString::fromLatin1(format).toLower();
         if (!types.contains(type)) {
@@ -121,7 +121,7 @@ QStringList nameFilters(const QStringList &types)
     QStringList names;
     QList<QStringList> kinds;
     for (const QString &type : types) {
-        const QString name = Internal::kindName(type);
+        const QString name = kindName(type);
         qsizetype index = names.indexOf(name);
         if (index < 0) {
             index = names.size();
@@ -132,10 +132,10 @@ QStringList nameFilters(const QStringList &types)
     }
     QStringList rows;
     if (names.size() > 1) {
-        rows.append(Internal::row(Internal::joinedNames(names), types));
+        rows.append(row(joinedNames(names), types));
     }
     for (qsizetype i = 0; i < names.size(); ++i) {
-        rows.append(Internal::row(names.at(i), kinds.at(i)));
+        rows.append(row(names.at(i), kinds.at(i)));
     }
     return rows;
 }

@@ -2,9 +2,7 @@
 
 #include "store/SkinSlots.h"
 
-#include <cmath>
-
-namespace Internal {
+namespace {
 
 // A slot operation's result with the cards and the status bar to follow.
 SlotResult withSlots(const StudioResult &studio)
@@ -17,34 +15,34 @@ SlotResult withSlots(const StudioResult &studio)
     return result;
 }
 
-} // namespace Internal
+} // namespace
 
 namespace SlotWorkflow {
 
 SlotResult loadInitialSlot(StudioDesign &design)
 {
-    return Internal::withSlots(design.loadInitialSlot());
+    return withSlots(design.loadInitialSlot());
 }
 
 SlotResult applyLaunchSlot(StudioDesign &design, const QString &id)
 {
     const std::optional<StudioResult> loaded = design.applyLaunchSlot(id);
-    return loaded ? Internal::withSlots(*loaded) : SlotResult();
+    return loaded ? withSlots(*loaded) : SlotResult();
 }
 
 SlotResult selectSlot(StudioDesign &design, const QString &id)
 {
-    if (id == design.currentSlotID() && !design.seratoUntouched()) {
+    if (id == design.currentSlotID() && !design.slotSide().seratoUntouched()) {
         SlotResult result;
         result.refreshCards = true;
         return result;
     }
-    return Internal::withSlots(design.selectSlot(id));
+    return withSlots(design.selectSlot(id));
 }
 
 SlotResult addCustomSkin(StudioDesign &design)
 {
-    return Internal::withSlots(design.addCustomSkin());
+    return withSlots(design.addCustomSkin());
 }
 
 SlotResult deleteCurrentCustomSkin(StudioDesign &design, const AskQuestion &ask)
@@ -58,12 +56,12 @@ SlotResult deleteCurrentCustomSkin(StudioDesign &design, const AskQuestion &ask)
     if (check.question && ask(*check.question) != 0) {
         return result;
     }
-    return Internal::withSlots(design.deleteCurrentCustomSkin());
+    return withSlots(design.deleteCurrentCustomSkin());
 }
 
 SlotResult cancelCustomSkin(StudioDesign &design)
 {
-    SlotResult result = Internal::withSlots(design.cancelCustomSkin());
+    SlotResult result = withSlots(design.cancelCustomSkin());
     result.restartUntouched = true;
     return result;
 }
@@ -76,22 +74,12 @@ QList<SlotCard> slotCards(const StudioDesign &design)
     for (const int n : SkinSlots::customSlotIndices()) {
         SlotCard card;
         card.slotID = SkinSlots::slotID(n);
-        card.texts = StudioDesign::slotCard(card.slotID, defaultSkin);
+        card.texts = DesignSlots::slotCard(card.slotID, defaultSkin);
         card.thumbColors = SkinSlots::thumbColors(card.slotID);
         card.isActive = card.slotID == active;
         cards.append(card);
     }
     return cards;
-}
-
-int zoomPercent(double zoom)
-{
-    return int(std::lround(zoom * 100));
-}
-
-QString statusZoomText(double zoom)
-{
-    return QStringLiteral("预览 ") + QString::number(zoomPercent(zoom)) + QStringLiteral("%");
 }
 
 } // namespace SlotWorkflow

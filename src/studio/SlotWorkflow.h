@@ -37,7 +37,7 @@ struct SlotResult
     bool rebuildCards = false;
     // refreshSlotCards: every card takes its slotCards() entry.
     bool refreshCards = false;
-    // refreshStatusBar: StudioDesign::statusBar() and statusZoomText().
+    // refreshStatusBar: StudioDesign::statusBar() and the canvas zoom.
     bool refreshStatusBar = false;
     // cancelCustomSkin only: now start Serato without a skin
     // (SeratoLauncher::cancelCustomSkinRestart with the selected bundle) and show its outcome.
@@ -46,7 +46,7 @@ struct SlotResult
 
 // The skin library's operations as the window runs them: the design's slot operations
 // (StudioDesign::loadInitialSlot … cancelCustomSkin) with what each asks the window to refresh,
-// the deletion's question through a callback, and the data of the cards and the zoom text.
+// the deletion's question through a callback, and the data of the cards.
 namespace SlotWorkflow {
 
 // Once the window exists.
@@ -67,10 +67,5 @@ SlotResult cancelCustomSkin(StudioDesign &design);
 // The cards of the slot list, in slot-number order, with the default skin read once; the card of
 // design.activeCardID() is active.
 QList<SlotCard> slotCards(const StudioDesign &design);
-
-// The canvas zoom as a whole percentage, rounded half away from zero (1.254 gives 125).
-int zoomPercent(double zoom);
-// statusZoomLabel: "预览 " + zoomPercent + "%".
-QString statusZoomText(double zoom);
 
 } // namespace SlotWorkflow

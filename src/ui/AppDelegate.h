@@ -1,9 +1,9 @@
 #pragma once
 
-#include "launch/LaunchEnvironment.h"
 #include "model/PhotoTransform.h"
+#include "model/RegionPictureArgs.h"
 #include "studio/HandedOverFiles.h"
-#include "studio/RegionEdits.h"
+#include "studio/SeratoSession.h"
 #include "ui/MainMenu.h"
 
 #include <QList>
@@ -27,8 +27,8 @@ struct StartupParameters
     std::optional<PhotoTransform> initialTransform;
     bool previewDemo = false;
     int previewDemoRegions = 4;
-    QList<RegionImageEntry> regionImages;
-    QList<RegionTransformEntry> regionTransforms;
+    QList<RegionImageArg> regionImages;
+    QList<RegionTransformArg> regionTransforms;
     std::optional<QString> launchSlotID;
 };
 

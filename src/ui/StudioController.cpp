@@ -28,7 +28,25 @@
 #include <QTimer>
 
 namespace {
-namespace Internal {
+
+// Raises a flag for the guard's lifetime and gives it back its previous value afterwards.
+class ScopedFlag
+{
+public:
+    explicit ScopedFlag(bool &flag)
+        : m_flag(flag)
+        , m_previous(flag)
+    {
+        m_flag = true;
+    }
+    ~ScopedFlag() { m_flag = m_previous; }
+    ScopedFlag(const ScopedFlag &) = delete;
+    ScopedFlag &operator=(const ScopedFlag &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_previous;
+};
 
 const QString libraryKey = QStringLiteral("library");
 
@@ -45,13 +63,12 @@ QString twoDecimals(double value)
     return NumberText::fixed(value, 2);
 }
 
-} // namespace Internal
 } // namespace
 
 StudioController::StudioController(Dialogs &dialogs, LaunchEnvironment environment, QObject *parent)
     : QObject(parent)
     , m_dialogs(dialogs)
-    , m_launcher(std::move(environment))
+    , m_serato(std::move(environment))
 {
     m_prompts.alert = [this](const Alert &alert) { this->alert(alert.title, alert.message); };
     m_prompts.ask = [this](const Question &question) {
@@ -127,8 +144,8 @@ void StudioController::buildAndShow()
     m_dialogs.setWindow(m_window.get());
     const MainWindowControls &c = m_window->controls();
     c.canvas->setDelegate(this);
-    c.canvas->setRegions(m_design.regions());
-    c.canvas->setSelectedIndex(m_design.selectedIndex());
+    c.canvas->setRegions(m_design.regions().list());
+    c.canvas->setSelectedIndex(m_design.regions().selectedIndex());
     c.skinNameField->setText(m_design.skinName());
     connectControls();
     rebuildSkinCards();
@@ -161,7 +178,7 @@ void StudioController::connectControls()
     onClick(c.launchBtn, &StudioController::launchSerato);
     onClick(c.restoreBtn, &StudioController::restoreSerato);
     connect(c.seratoPopup, &QComboBox::currentIndexChanged, this,
-            [this](int index) { m_selection.select(index); });
+            [this](int index) { m_serato.select(index); });
     // Skin library
     onClick(c.addSkinBtn, &StudioController::addCustomSkin);
     onClick(c.deleteSkinBtn, &StudioController::deleteCurrentCustomSkin);
@@ -265,7 +282,7 @@ void StudioController::regionLockButtonClicked(int row)
 
 void StudioController::chooseRegionImage()
 {
-    if (!m_design.canEditSelectedRegion()) {
+    if (!m_design.regions().canEditSelectedRegion()) {
         return;
     }
     const OpenPanel panel = Pickers::regionImage();
@@ -289,7 +306,7 @@ void StudioController::bgOpacityChanged(double value)
 
 void StudioController::pickSlotImage(int tag)
 {
-    const std::optional<QString> key = StudioDesign::slotKeyForTag(tag);
+    const std::optional<QString> key = DesignBackdrop::slotKeyForTag(tag);
     if (!key) {
         return;
     }
@@ -301,7 +318,7 @@ void StudioController::pickSlotImage(int tag)
 
 void StudioController::clearSlotImage(int tag)
 {
-    if (const std::optional<QString> key = StudioDesign::slotKeyForTag(tag)) {
+    if (const std::optional<QString> key = DesignBackdrop::slotKeyForTag(tag)) {
         show(m_design.clearSlotImage(*key));
     }
 }
@@ -311,7 +328,7 @@ void StudioController::slotOpacityChanged(int tag, double value)
     if (m_syncing) {
         return;
     }
-    if (const std::optional<QString> key = StudioDesign::slotKeyForTag(tag)) {
+    if (const std::optional<QString> key = DesignBackdrop::slotKeyForTag(tag)) {
         show(m_design.slotOpacityChanged(*key, value));
     }
 }
@@ -440,18 +457,18 @@ void StudioController::setPhotoTransform(const PhotoTransform &transform)
     designEdited();
 }
 
-void StudioController::applyRegionTransforms(const QList<RegionTransformEntry> &list)
+void StudioController::applyRegionTransforms(const QList<RegionTransformArg> &list)
 {
     show(m_design.applyRegionTransforms(list));
 }
 
-void StudioController::applyRegionImages(const QList<RegionImageEntry> &list)
+void StudioController::applyRegionImages(const QList<RegionImageArg> &list)
 {
     show(m_design.applyRegionImages(list));
 }
 
 void StudioController::preparePreviewDemo(int regionCount,
-                                          const QList<RegionImageEntry> &regionImages)
+                                          const QList<RegionImageArg> &regionImages)
 {
     show(m_design.preparePreviewDemo(regionCount, regionImages));
     openPreviewWindow();
@@ -474,8 +491,9 @@ void StudioController::refreshPreview()
     if (!m_preview) {
         return;
     }
-    m_preview->update(m_design.cleanedSkinName(), m_design.photoImage(), m_design.photoRevision(),
-                      m_design.photoTransform(), m_design.backgroundOpacity(), m_design.regions());
+    m_preview->update(m_design.cleanedSkinName(), m_design.backdrop().photoImage(),
+                      m_design.backdrop().photoRevision(), m_design.backdrop().photoTransform(),
+                      m_design.backdrop().backgroundOpacity(), m_design.regions().list());
 }
 
 // ---- Refreshes ----
@@ -486,90 +504,91 @@ void StudioController::syncUI()
         return;
     }
     const MainWindowControls &c = m_window->controls();
-    m_syncing = true;
+    {
+        // The controls take the design's values without reporting them back as edits.
+        const ScopedFlag syncing(m_syncing);
 
-    // 2. The selection.
-    const int selected = m_design.clampSelection();
-    const SkinRegion *region = m_design.selectedRegion();
-    const bool editable = m_design.canEditSelectedRegion();
+        // 2. The selection.
+        const int selected = m_design.clampSelection();
+        const SkinRegion *region = m_design.regions().selectedRegion();
+        const bool editable = m_design.regions().canEditSelectedRegion();
 
-    // 3. The region picture line.
-    if (region && region->hasOwnImage()) {
-        c.regionImageStatus->setText(QFileInfo(*region->imagePath).fileName());
-        c.regionImageStatus->setToolTip(*region->imagePath);
-        Internal::setTextColor(c.regionImageStatus,
-                               editable ? QColor::fromRgbF(0.9f, 0.9f, 0.9f) : Theme::textFaint);
-    } else {
-        c.regionImageStatus->setText(QStringLiteral("跟随全局照片"));
-        c.regionImageStatus->setToolTip(QString());
-        Internal::setTextColor(c.regionImageStatus, editable ? Theme::textDim : Theme::textFaint);
-    }
-    c.regionImagePickBtn->setEnabled(editable);
-    c.regionImageClearBtn->setEnabled(editable && region && region->imagePath.has_value());
-
-    // 4. The background opacity.
-    c.bgOpacitySlider->setValue(m_design.backgroundOpacity());
-    c.bgOpacityValue->setText(Internal::twoDecimals(m_design.backgroundOpacity()));
-
-    // 5. The partitions.
-    const QMap<QString, QString> &paths = m_design.slotImagePaths();
-    for (int i = 0; i < StudioDesign::slotKeys.size() && i < c.slotStatusLabels.size(); ++i) {
-        const QString &key = StudioDesign::slotKeys.at(i);
-        const QString path = paths.value(key);
-        ElidedLabel *status = c.slotStatusLabels.at(i);
-        if (!path.isEmpty()) {
-            status->setText(QFileInfo(path).fileName());
-            status->setToolTip(path);
-            Internal::setTextColor(status, Theme::text);
+        // 3. The region picture line.
+        if (region && region->hasOwnImage()) {
+            c.regionImageStatus->setText(QFileInfo(*region->imagePath).fileName());
+            c.regionImageStatus->setToolTip(*region->imagePath);
+            setTextColor(c.regionImageStatus,
+                         editable ? QColor::fromRgbF(0.9f, 0.9f, 0.9f) : Theme::textFaint);
         } else {
-            status->setText(QStringLiteral("未设置（用整张底图）"));
-            status->setToolTip(QString());
-            Internal::setTextColor(status, Theme::textFaint);
+            c.regionImageStatus->setText(QStringLiteral("跟随全局照片"));
+            c.regionImageStatus->setToolTip(QString());
+            setTextColor(c.regionImageStatus, editable ? Theme::textDim : Theme::textFaint);
         }
-        c.slotClearButtons.at(i)->setEnabled(paths.contains(key));
-        const double opacity = m_design.slotOpacities().value(key, 1.0);
-        c.slotOpacitySliders.at(i)->setValue(opacity);
-        c.slotOpacityValues.at(i)->setText(Internal::twoDecimals(opacity));
-    }
+        c.regionImagePickBtn->setEnabled(editable);
+        c.regionImageClearBtn->setEnabled(editable && region && region->imagePath.has_value());
 
-    // 6. The region table.
-    c.tableView->reload(m_design.regions());
-    if (region) {
-        if (c.tableView->selectedRow() != selected) {
-            c.tableView->selectOnly(selected);
+        // 4. The background opacity.
+        c.bgOpacitySlider->setValue(m_design.backdrop().backgroundOpacity());
+        c.bgOpacityValue->setText(twoDecimals(m_design.backdrop().backgroundOpacity()));
+
+        // 5. The partitions.
+        const QMap<QString, QString> &paths = m_design.backdrop().slotImagePaths();
+        for (int i = 0; i < DesignBackdrop::slotKeys.size() && i < c.slotStatusLabels.size(); ++i) {
+            const QString &key = DesignBackdrop::slotKeys.at(i);
+            const QString path = paths.value(key);
+            ElidedLabel *status = c.slotStatusLabels.at(i);
+            if (!path.isEmpty()) {
+                status->setText(QFileInfo(path).fileName());
+                status->setToolTip(path);
+                setTextColor(status, Theme::text);
+            } else {
+                status->setText(QStringLiteral("未设置（用整张底图）"));
+                status->setToolTip(QString());
+                setTextColor(status, Theme::textFaint);
+            }
+            c.slotClearButtons.at(i)->setEnabled(paths.contains(key));
+            const double opacity = m_design.backdrop().slotOpacities().value(key, 1.0);
+            c.slotOpacitySliders.at(i)->setValue(opacity);
+            c.slotOpacityValues.at(i)->setText(twoDecimals(opacity));
         }
-    } else {
-        c.tableView->deselectAll();
-    }
 
-    // 7. The canvas.
-    CanvasView *canvas = c.canvas;
-    canvas->setRegions(m_design.regions());
-    canvas->setSelectedIndex(selected);
-    canvas->setPhoto(m_design.photoImage());
-    const std::optional<QString> libraryPath =
-        paths.contains(Internal::libraryKey)
-            ? std::optional<QString>(paths.value(Internal::libraryKey))
-            : std::nullopt;
-    if (libraryPath != canvas->libraryPreviewPath()) {
-        canvas->setLibraryPreviewPath(libraryPath);
-        canvas->setLibraryImage(libraryPath ? LibraryPreview::libraryPreviewImage(*libraryPath)
-                                            : QImage());
-    }
-    canvas->setTransform(m_design.photoTransform());
-    canvas->setLibraryScale(m_design.libraryTransform().scale);
-    canvas->setLibraryOffsetX(m_design.libraryTransform().offsetX);
-    canvas->setLibraryOffsetY(m_design.libraryTransform().offsetY);
-    canvas->setLibraryTop(m_design.slotLibrary());
-    canvas->update();
+        // 6. The region table.
+        c.tableView->reload(m_design.regions().list());
+        if (region) {
+            if (c.tableView->selectedRow() != selected) {
+                c.tableView->selectOnly(selected);
+            }
+        } else {
+            c.tableView->deselectAll();
+        }
 
-    // 8. The transform controls and the labels.
-    syncPhotoTransformUI();
-    updateZoomLabel();
-    refreshPhotoLabel();
+        // 7. The canvas.
+        CanvasView *canvas = c.canvas;
+        canvas->setRegions(m_design.regions().list());
+        canvas->setSelectedIndex(selected);
+        canvas->setPhoto(m_design.backdrop().photoImage());
+        const std::optional<QString> libraryPath =
+            paths.contains(libraryKey) ? std::optional<QString>(paths.value(libraryKey))
+                                       : std::nullopt;
+        if (libraryPath != canvas->libraryPreviewPath()) {
+            canvas->setLibraryPreviewPath(libraryPath);
+            canvas->setLibraryImage(libraryPath ? LibraryPreview::libraryPreviewImage(*libraryPath)
+                                                : QImage());
+        }
+        canvas->setTransform(m_design.backdrop().photoTransform());
+        canvas->setLibraryScale(m_design.backdrop().libraryTransform().scale);
+        canvas->setLibraryOffsetX(m_design.backdrop().libraryTransform().offsetX);
+        canvas->setLibraryOffsetY(m_design.backdrop().libraryTransform().offsetY);
+        canvas->setLibraryTop(m_design.backdrop().slotLibrary());
+        canvas->update();
+
+        // 8. The transform controls and the labels.
+        syncPhotoTransformUI();
+        updateZoomLabel();
+        refreshPhotoLabel();
+    }
 
     // 9.
-    m_syncing = false;
     refreshPreview();
     refreshStatusBar();
 }
@@ -580,12 +599,13 @@ void StudioController::libraryTransformRefresh()
         return;
     }
     CanvasView *canvas = m_window->controls().canvas;
-    canvas->setLibraryScale(m_design.libraryTransform().scale);
-    canvas->setLibraryOffsetX(m_design.libraryTransform().offsetX);
-    canvas->setLibraryOffsetY(m_design.libraryTransform().offsetY);
-    m_syncing = true;
-    syncPhotoTransformUI();
-    m_syncing = false;
+    canvas->setLibraryScale(m_design.backdrop().libraryTransform().scale);
+    canvas->setLibraryOffsetX(m_design.backdrop().libraryTransform().offsetX);
+    canvas->setLibraryOffsetY(m_design.backdrop().libraryTransform().offsetY);
+    {
+        const ScopedFlag syncing(m_syncing);
+        syncPhotoTransformUI();
+    }
     refreshPreview();
 }
 
@@ -595,11 +615,12 @@ void StudioController::regionDragRefresh()
         return;
     }
     RegionTableView *table = m_window->controls().tableView;
-    m_syncing = true;
-    if (table->selectedRow() != m_design.selectedIndex()) {
-        table->selectOnly(m_design.selectedIndex());
+    {
+        const ScopedFlag syncing(m_syncing);
+        if (table->selectedRow() != m_design.regions().selectedIndex()) {
+            table->selectOnly(m_design.regions().selectedIndex());
+        }
     }
-    m_syncing = false;
     refreshPreview();
 }
 
@@ -609,11 +630,11 @@ void StudioController::syncPhotoTransformUI()
         return;
     }
     const MainWindowControls &c = m_window->controls();
-    const PhotoTransform &library = m_design.libraryTransform();
+    const PhotoTransform &library = m_design.backdrop().libraryTransform();
     const double values[] = {library.scale, library.offsetX, library.offsetY};
     for (int i = 0; i < 3 && i < c.photoSliders.size() && i < c.photoFields.size(); ++i) {
         c.photoSliders.at(i)->setValue(values[i]);
-        c.photoFields.at(i)->setText(Internal::twoDecimals(values[i]));
+        c.photoFields.at(i)->setText(twoDecimals(values[i]));
     }
 }
 
@@ -636,8 +657,8 @@ void StudioController::refreshPhotoLabel()
     }
     const MainWindowControls &c = m_window->controls();
     DisplayText::PhotoLabelInput input;
-    input.photoPath = m_design.photoPath();
-    input.photoPixels = m_design.photoImage().size();
+    input.photoPath = m_design.backdrop().photoPath();
+    input.photoPixels = m_design.backdrop().photoImage().size();
     if (input.photoPath) {
         input.photoFileBytes = QFileInfo(*input.photoPath).size();
     }

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "launch/EngineChoice.h"
-#include "launch/LaunchEnvironment.h"
-#include "launch/SeratoLauncher.h"
-#include "launch/SeratoSelection.h"
 #include "model/PhotoTransform.h"
+#include "model/RegionPictureArgs.h"
 #include "studio/ExportTask.h"
 #include "studio/FlowPrompts.h"
-#include "studio/RegionEdits.h"
+#include "studio/SeratoSession.h"
 #include "studio/StudioDesign.h"
 #include "ui/views/CanvasViewDelegate.h"
 
@@ -95,9 +92,9 @@ public:
     void openProjectFile(const QString &path);
     // Start-up's --scale/--offx/--offy (clamped).
     void setPhotoTransform(const PhotoTransform &transform);
-    void applyRegionTransforms(const QList<RegionTransformEntry> &list);
-    void applyRegionImages(const QList<RegionImageEntry> &list);
-    void preparePreviewDemo(int regionCount, const QList<RegionImageEntry> &regionImages = {});
+    void applyRegionTransforms(const QList<RegionTransformArg> &list);
+    void applyRegionImages(const QList<RegionImageArg> &list);
+    void preparePreviewDemo(int regionCount, const QList<RegionImageArg> &regionImages = {});
     void applyLaunchSlot(const QString &id);
     void openPreviewWindow();
     void refreshPreview();
@@ -116,8 +113,7 @@ public:
     void launchSerato();
     void restoreSerato();
     void chooseEngine();
-    const SeratoSelection &seratoSelection() const { return m_selection; }
-    const EngineChoice::EngineState &engineState() const { return m_engineState; }
+    const SeratoSession &seratoSession() const { return m_serato; }
 
     // ---- Skin library ----
     void loadInitialSlot();
@@ -167,16 +163,15 @@ private:
     void runExport(ExportCompletion completion);
     void exportFinished(const ExportTask &task, const ExportOutcome &outcome);
     void exportRunningUpdate(bool running);
-    void showLaunch(const LaunchOutcome &outcome);
+    // The engine dot, its text and the launch button as the session has them.
+    void showEngineState();
     void designEdited() { m_savedForQuit = false; }
     // A value typed into a library-transform field counts once the field's editing ends; a
     // card click or quitting does not end it. Applies such a value before the design is saved.
     void applyTypedFields();
 
     Dialogs &m_dialogs;
-    SeratoLauncher m_launcher;
-    SeratoSelection m_selection;
-    EngineChoice::EngineState m_engineState;
+    SeratoSession m_serato;
     StudioDesign m_design;
     FlowPrompts m_prompts;
     ExportRunner *m_runner = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/StudioController.h"
 
 #include "ui/Dialogs.h"
+#include "ui/DisplayText.h"
 #include "ui/MainWindow.h"
 #include "ui/views/CanvasView.h"
 #include "ui/views/DotView.h"
@@ -12,9 +13,6 @@
 #include "ui/views/Theme.h"
 #include "ui/views/ThemeButton.h"
 
-#include "launch/LaunchRequest.h"
-#include "launch/SeratoScanner.h"
-#include "platform/AppPaths.h"
 #include "studio/ExportFlow.h"
 #include "studio/ExportRunner.h"
 #include "studio/Pickers.h"
@@ -29,7 +27,6 @@
 #include <QVBoxLayout>
 
 namespace {
-namespace Internal {
 
 QColor themeColor(EngineChoice::ThemeColor color)
 {
@@ -54,99 +51,67 @@ public:
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-} // namespace Internal
 } // namespace
 
 // ---- Serato ----
 
 void StudioController::refreshSeratoList()
 {
-    if (m_window) {
-        m_selection.select(m_window->controls().seratoPopup->currentIndex());
-    }
-    m_selection.refresh(SeratoScanner::scan(m_launcher.environment().applicationsDir));
-    if (m_window) {
-        QComboBox *popup = m_window->controls().seratoPopup;
+    QComboBox *popup = m_window ? m_window->controls().seratoPopup : nullptr;
+    const SeratoPopup shown = m_serato.refreshSeratoList(
+        popup ? std::optional<int>(popup->currentIndex()) : std::nullopt);
+    if (popup) {
         const QSignalBlocker blocker(popup);
         popup->clear();
-        const QStringList titles = m_selection.itemTitles();
-        for (int i = 0; i < titles.size(); ++i) {
-            const bool bundle = i < m_selection.apps().size();
-            popup->addItem(titles.at(i),
-                           bundle ? QVariant(m_selection.apps().at(i).path) : QVariant());
+        for (const SeratoPopupItem &item : shown.items) {
+            popup->addItem(item.title, item.bundlePath ? QVariant(*item.bundlePath) : QVariant());
         }
-        popup->setEnabled(m_selection.popupEnabled());
-        popup->setCurrentIndex(std::max(m_selection.selectedIndex(), 0));
+        popup->setEnabled(shown.enabled);
+        popup->setCurrentIndex(shown.currentIndex);
     }
-    refreshEngineState();
+    showEngineState();
 }
 
 void StudioController::refreshEngineState()
 {
-    m_engineState = EngineChoice::refreshEngineState(AppPaths::dylib(), !m_selection.isEmpty());
+    m_serato.refreshEngineState();
+    showEngineState();
+}
+
+void StudioController::showEngineState()
+{
     if (!m_window) {
         return;
     }
     const MainWindowControls &c = m_window->controls();
-    c.launchBtn->setEnabled(m_engineState.launchEnabled && !isExporting());
-    c.engineDot->setColor(Internal::themeColor(m_engineState.dotColor));
-    c.engineStatusLabel->setText(m_engineState.text);
+    const EngineChoice::EngineState &state = m_serato.engineState();
+    c.launchBtn->setEnabled(m_serato.launchEnabled(isExporting()));
+    c.engineDot->setColor(themeColor(state.dotColor));
+    c.engineStatusLabel->setText(state.text);
     QPalette palette = c.engineStatusLabel->palette();
-    palette.setColor(QPalette::WindowText, Internal::themeColor(m_engineState.textColor));
+    palette.setColor(QPalette::WindowText, themeColor(state.textColor));
     c.engineStatusLabel->setPalette(palette);
-    c.engineStatusLabel->setToolTip(m_engineState.tooltip);
-}
-
-void StudioController::showLaunch(const LaunchOutcome &outcome)
-{
-    if (outcome.alert) {
-        alert(outcome.alert->title, outcome.alert->message);
-    } else {
-        setStatus(outcome.status);
-    }
+    c.engineStatusLabel->setToolTip(state.tooltip);
 }
 
 void StudioController::launchSerato()
 {
-    // Serato never starts on a skin that an export is still writing.
-    if (isExporting()) {
-        setStatus(ExportFlow::busyStatus());
-        return;
-    }
-    const QString nameField =
-        m_window ? m_window->controls().skinNameField->text() : m_design.skinName();
-    const LaunchRequest request =
-        LaunchRequest::current(m_selection.selectedSeratoApp(), nameField);
-    const Internal::BusyCursor busy;
-    showLaunch(m_launcher.launchSerato(request));
+    const BusyCursor busy;
+    show(m_serato.launchSerato(m_design, isExporting()));
 }
 
 void StudioController::restoreSerato()
 {
-    const Internal::BusyCursor busy;
-    showLaunch(m_launcher.restoreSerato(m_selection.selectedSeratoApp()));
+    const BusyCursor busy;
+    show(m_serato.restoreSerato());
 }
 
 void StudioController::chooseEngine()
 {
-    const EngineChoice::PanelRequest request = EngineChoice::panelRequest();
-    OpenPanel panel;
-    panel.title = request.title;
-    panel.prompt = request.prompt;
-    panel.allowFiles = request.allowFiles;
-    panel.allowFolders = request.allowFolders;
-    panel.startDir = request.startDir;
-    const std::optional<QString> chosen = m_dialogs.openFile(panel);
-    if (!chosen) {
-        return;
+    if (const std::optional<QString> chosen = m_dialogs.openFile(SeratoSession::enginePanel())) {
+        show(m_serato.chooseEngine(*chosen));
+        showEngineState();
     }
-    const EngineChoice::Outcome outcome = EngineChoice::chooseEngine(*chosen);
-    if (outcome.alert) {
-        alert(outcome.alert->title, outcome.alert->message);
-        return;
-    }
-    refreshEngineState();
-    setStatus(outcome.status);
 }
 
 // ---- Skin library ----
@@ -164,8 +129,8 @@ void StudioController::show(const SlotResult &result)
         refreshStatusBar();
     }
     if (result.restartUntouched) {
-        const Internal::BusyCursor busy;
-        showLaunch(m_launcher.cancelCustomSkinRestart(m_selection.selectedSeratoApp()));
+        const BusyCursor busy;
+        show(m_serato.cancelCustomSkinRestart());
     }
 }
 
@@ -228,7 +193,8 @@ void StudioController::refreshStatusBar()
     c.statusSkinLabel->setText(texts.skin);
     c.statusMetaLabel->setText(texts.meta);
     c.statusDefaultBadge->setVisible(texts.showDefaultBadge);
-    c.statusZoomLabel->setText(SlotWorkflow::statusZoomText(c.canvas->zoom()));
+    c.statusZoomLabel->setText(
+        DisplayText::previewZoomText(DisplayText::zoomPercent(c.canvas->zoom())));
 }
 
 void StudioController::selectSlot(const QString &id)
@@ -294,7 +260,7 @@ void StudioController::exportRunningUpdate(bool running)
         const MainWindowControls &c = m_window->controls();
         c.exportBtn->setText(running ? ExportFlow::busyButtonTitle : m_runner->savedButtonTitle());
         c.exportBtn->setEnabled(!running);
-        c.launchBtn->setEnabled(!running && m_engineState.launchEnabled);
+        c.launchBtn->setEnabled(m_serato.launchEnabled(running));
         for (ThemeButton *button :
              {c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn, c.deleteSkinBtn}) {
             button->setEnabled(!running);

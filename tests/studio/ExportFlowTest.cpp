@@ -11,7 +11,7 @@ namespace {
 
 void removeAllRegions(StudioDesign &design)
 {
-    while (!design.regions().isEmpty()) {
+    while (!design.regions().list().isEmpty()) {
         design.canvasDidSelect(0);
         design.deleteRegion();
     }
@@ -161,7 +161,7 @@ TEST_F(ExportFlowTest, PreparationShowsItsAlertsAndQuestionsInOrderAndStopsWhere
             EXPECT_EQ(preparation.studio.status, "正在导出「" + h.design.skinName() + "」…")
                 << c.name;
             EXPECT_EQ(preparation.task->completion, c.completion) << c.name;
-            EXPECT_EQ(preparation.task->job.request.regions, h.design.regions()) << c.name;
+            EXPECT_EQ(preparation.task->job.request.regions, h.design.regions().list()) << c.name;
         }
         if (c.running) {
             EXPECT_EQ(preparation.studio.status, QStringLiteral("正在导出，请等待当前导出完成"));

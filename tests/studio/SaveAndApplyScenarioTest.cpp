@@ -89,11 +89,11 @@ TEST_F(SaveAndApplyScenarioTest, FromAFirstStartToSeratoWithTheSavedSkin)
     // Away to slot2 and back: the design comes back as it was saved.
     const ProjectFile saved = h.design.snapshotProject();
     SlotWorkflow::selectSlot(h.design, "slot2");
-    EXPECT_EQ(h.design.regions(), SkinRegion::defaults());
+    EXPECT_EQ(h.design.regions().list(), SkinRegion::defaults());
     EXPECT_FALSE(h.design.statusBar().showDefaultBadge);
     SlotWorkflow::selectSlot(h.design, "slot1");
     EXPECT_EQ(h.design.snapshotProject(), saved);
-    EXPECT_EQ(h.design.regions().at(2).imagePath, picture);
+    EXPECT_EQ(h.design.regions().list().at(2).imagePath, picture);
 
     // A video for the track library, exported with the top bar's "保存皮肤".
     const QString clip = makeClip(m_home.path("loop.mp4"));

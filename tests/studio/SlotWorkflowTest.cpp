@@ -141,13 +141,3 @@ TEST_F(SlotWorkflowTest, DeletionAsksOnlyWhenThereIsSomethingToDeleteAndObeysThe
         EXPECT_EQ(result.studio.status.has_value(), c.deletes) << c.name;
     }
 }
-
-TEST_F(SlotWorkflowTest, ZoomIsRoundedHalfAwayFromZero)
-{
-    const QList<std::pair<double, int>> cases = {
-        {1.0, 100}, {1.254, 125}, {0.25, 25}, {0.125, 13}, {0.004, 0}};
-    for (const auto &[zoom, percent] : cases) {
-        EXPECT_EQ(SlotWorkflow::zoomPercent(zoom), percent) << zoom;
-    }
-    EXPECT_EQ(SlotWorkflow::statusZoomText(1.254), QStringLiteral("预览 125%"));
-}

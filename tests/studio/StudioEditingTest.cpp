@@ -26,7 +26,7 @@ void setRegionKeys(StudioDesign &design, const QStringList &keys)
 QStringList keysOf(const StudioDesign &design)
 {
     QStringList keys;
-    for (const SkinRegion &region : design.regions()) {
+    for (const SkinRegion &region : design.regions().list()) {
         keys.append(region.key);
     }
     return keys;
@@ -39,14 +39,14 @@ using EditingTest = StudioTest;
 TEST_F(EditingTest, NewDesignHasTheDocumentedDefaults)
 {
     StudioDesign design;
-    EXPECT_EQ(design.regions(), SkinRegion::defaults());
-    EXPECT_EQ(design.selectedIndex(), 0);
-    EXPECT_DOUBLE_EQ(design.backgroundOpacity(), 0.35);
-    EXPECT_EQ(design.fontColor(), QColor(242, 245, 247));
-    EXPECT_TRUE(design.slotImagePaths().isEmpty());
-    EXPECT_EQ(design.slotOpacities(), StudioDesign::defaultSlotOpacities());
-    EXPECT_TRUE(design.photoImage().isNull());
-    EXPECT_FALSE(design.photoPath().has_value());
+    EXPECT_EQ(design.regions().list(), SkinRegion::defaults());
+    EXPECT_EQ(design.regions().selectedIndex(), 0);
+    EXPECT_DOUBLE_EQ(design.backdrop().backgroundOpacity(), 0.35);
+    EXPECT_EQ(design.backdrop().fontColor(), QColor(242, 245, 247));
+    EXPECT_TRUE(design.backdrop().slotImagePaths().isEmpty());
+    EXPECT_EQ(design.backdrop().slotOpacities(), DesignBackdrop::defaultSlotOpacities());
+    EXPECT_TRUE(design.backdrop().photoImage().isNull());
+    EXPECT_FALSE(design.backdrop().photoPath().has_value());
     EXPECT_EQ(design.exportRoot(), m_home.home() + QStringLiteral("/Lumeshade/skins"));
     EXPECT_EQ(design.currentSlotID(), QStringLiteral("slot1"));
     EXPECT_EQ(design.skinName(), QStringLiteral("自定义皮肤1"));
@@ -60,13 +60,13 @@ TEST_F(EditingTest, AddRegionSkipsTakenKeysAndTakesThePaletteColourOfItsIndex)
     const StudioResult result = design.addRegion();
 
     EXPECT_EQ(keysOf(design), QStringList({"region1", "region2", "region4", "region5"}));
-    const SkinRegion &added = design.regions().last();
+    const SkinRegion &added = design.regions().list().last();
     EXPECT_EQ(added.title, QStringLiteral("region5"));
     EXPECT_EQ(added.color, paletteColor(3));
     EXPECT_EQ(QRectF(added.x, added.y, added.w, added.h), QRectF(0.3, 0.37, 0.4, 0.12));
     EXPECT_DOUBLE_EQ(added.opacity, 0.5);
     EXPECT_FALSE(added.isCircle || added.locked || added.imagePath.has_value());
-    EXPECT_EQ(design.selectedIndex(), 3);
+    EXPECT_EQ(design.regions().selectedIndex(), 3);
     EXPECT_EQ(result.refresh, Refresh::Full);
     EXPECT_EQ(result.status, QStringLiteral("已添加区域 region5（拖动画布上的色块或改右侧参数）"));
 }
@@ -76,8 +76,8 @@ TEST_F(EditingTest, AddRegionColoursWrapAroundThePalette)
     StudioDesign design;
     setRegionKeys(design, {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"});
     design.addRegion();
-    EXPECT_EQ(design.regions().last().key, QStringLiteral("region12"));
-    EXPECT_EQ(design.regions().last().color, paletteColor(1));
+    EXPECT_EQ(design.regions().list().last().key, QStringLiteral("region12"));
+    EXPECT_EQ(design.regions().list().last().color, paletteColor(1));
 }
 
 TEST_F(EditingTest, AddRegionStopsAtWhatAProjectKeeps)
@@ -86,17 +86,17 @@ TEST_F(EditingTest, AddRegionStopsAtWhatAProjectKeeps)
     StudioDesign design;
     design.preparePreviewDemo(int(ProjectFile::maxRegions) - 1, {});
     design.addRegion();
-    ASSERT_EQ(design.regions().size(), ProjectFile::maxRegions);
+    ASSERT_EQ(design.regions().list().size(), ProjectFile::maxRegions);
 
     const StudioResult refused = design.addRegion();
-    EXPECT_EQ(design.regions().size(), ProjectFile::maxRegions);
+    EXPECT_EQ(design.regions().list().size(), ProjectFile::maxRegions);
     EXPECT_EQ(refused.status, QStringLiteral("区域已达上限 500 个，无法再添加"));
     const ProjectFile saved = design.snapshotProject();
     EXPECT_EQ(ProjectFile::decode(saved.encode()).regions.size(), ProjectFile::maxRegions);
 
     // A demo of any size stays within the bound too, instead of exhausting memory.
     design.preparePreviewDemo(2000000000, {});
-    EXPECT_EQ(design.regions().size(), ProjectFile::maxRegions);
+    EXPECT_EQ(design.regions().list().size(), ProjectFile::maxRegions);
 }
 
 TEST_F(EditingTest, DeleteRegionMovesTheSelectionAndSaysWhatIsLeft)
@@ -106,17 +106,17 @@ TEST_F(EditingTest, DeleteRegionMovesTheSelectionAndSaysWhatIsLeft)
 
     StudioResult result = design.deleteRegion();
     EXPECT_EQ(keysOf(design), QStringList({"b", "c"}));
-    EXPECT_EQ(design.selectedIndex(), 0);
+    EXPECT_EQ(design.regions().selectedIndex(), 0);
     EXPECT_EQ(result.status, QStringLiteral("已删除区域 a"));
     EXPECT_EQ(result.refresh, Refresh::Full);
 
     design.canvasDidSelect(1);
     design.deleteRegion();
-    EXPECT_EQ(design.selectedIndex(), 0) << "the last index moves to the new last";
+    EXPECT_EQ(design.regions().selectedIndex(), 0) << "the last index moves to the new last";
 
     result = design.deleteRegion();
-    EXPECT_TRUE(design.regions().isEmpty());
-    EXPECT_EQ(design.selectedIndex(), -1);
+    EXPECT_TRUE(design.regions().list().isEmpty());
+    EXPECT_EQ(design.regions().selectedIndex(), -1);
     EXPECT_EQ(result.status, QStringLiteral("已删除区域 b，当前没有区域（点「＋ 添加」重新设计）"));
 
     result = design.deleteRegion();
@@ -131,20 +131,20 @@ TEST_F(EditingTest, LockedRegionRefusesDeletionAndPictureChanges)
     design.chooseRegionImage(picture);
 
     StudioResult result = design.regionLockButtonClicked(0);
-    EXPECT_TRUE(design.regions().at(0).locked);
+    EXPECT_TRUE(design.regions().list().at(0).locked);
     EXPECT_EQ(result.status, QStringLiteral("区域 topbar 已锁定"));
     EXPECT_EQ(result.refresh, Refresh::Full);
-    EXPECT_FALSE(design.canEditSelectedRegion());
+    EXPECT_FALSE(design.regions().canEditSelectedRegion());
 
-    const QList<SkinRegion> before = design.regions();
+    const QList<SkinRegion> before = design.regions().list();
     result = design.deleteRegion();
     EXPECT_EQ(result.status, QStringLiteral("区域已锁定，请先解锁再删除"));
     EXPECT_EQ(design.clearRegionImage().refresh, Refresh::None);
     EXPECT_EQ(design.chooseRegionImage(writePng("other.png")).refresh, Refresh::None);
-    EXPECT_EQ(design.regions(), before);
+    EXPECT_EQ(design.regions().list(), before);
 
     result = design.regionLockButtonClicked(0);
-    EXPECT_FALSE(design.regions().at(0).locked);
+    EXPECT_FALSE(design.regions().list().at(0).locked);
     EXPECT_EQ(result.status, QStringLiteral("区域 topbar 已解锁"));
 }
 
@@ -152,45 +152,45 @@ TEST_F(EditingTest, LockingSelectsTheRowAndIgnoresRowsOutsideTheList)
 {
     StudioDesign design;
     design.setRegionLocked(true, 1);
-    EXPECT_EQ(design.selectedIndex(), 1);
-    EXPECT_TRUE(design.regions().at(1).locked);
+    EXPECT_EQ(design.regions().selectedIndex(), 1);
+    EXPECT_TRUE(design.regions().list().at(1).locked);
 
-    const QList<SkinRegion> before = design.regions();
+    const QList<SkinRegion> before = design.regions().list();
     EXPECT_EQ(design.regionLockButtonClicked(2).refresh, Refresh::None);
     EXPECT_EQ(design.regionLockButtonClicked(-1).refresh, Refresh::None);
-    EXPECT_EQ(design.regions(), before);
+    EXPECT_EQ(design.regions().list(), before);
 }
 
 TEST_F(EditingTest, SelectionTakesOnlyIndicesInsideTheListAndIsPulledBack)
 {
     StudioDesign design;
     EXPECT_EQ(design.canvasDidSelect(1).refresh, Refresh::Full);
-    EXPECT_EQ(design.selectedIndex(), 1);
+    EXPECT_EQ(design.regions().selectedIndex(), 1);
     EXPECT_EQ(design.canvasDidSelect(2).refresh, Refresh::None);
     EXPECT_EQ(design.tableViewSelectionDidChange(-1).refresh, Refresh::None);
-    EXPECT_EQ(design.selectedIndex(), 1);
+    EXPECT_EQ(design.regions().selectedIndex(), 1);
     EXPECT_EQ(design.clampSelection(), 1);
 }
 
 TEST_F(EditingTest, CanvasDragCopiesTheUnlockedRegionOnly)
 {
     StudioDesign design;
-    QList<SkinRegion> canvas = design.regions();
+    QList<SkinRegion> canvas = design.regions().list();
     canvas[1].x = 0.25;
     canvas[1].w = 0.5;
 
     StudioResult result = design.canvasDidChangeRegion(1, canvas);
     EXPECT_EQ(result.refresh, Refresh::RegionDrag);
-    EXPECT_EQ(design.regions().at(1), canvas.at(1));
-    EXPECT_EQ(design.selectedIndex(), 1);
+    EXPECT_EQ(design.regions().list().at(1), canvas.at(1));
+    EXPECT_EQ(design.regions().selectedIndex(), 1);
 
     design.setRegionLocked(true, 0);
     canvas[0].y = 0.7;
-    const QList<SkinRegion> before = design.regions();
+    const QList<SkinRegion> before = design.regions().list();
     EXPECT_EQ(design.canvasDidChangeRegion(0, canvas).refresh, Refresh::None);
     EXPECT_EQ(design.canvasDidChangeRegion(1, canvas.mid(0, 1)).refresh, Refresh::None)
         << "the index must be inside the canvas's list too";
-    EXPECT_EQ(design.regions(), before);
+    EXPECT_EQ(design.regions().list(), before);
 }
 
 TEST_F(EditingTest, RegionPictureMustDecodeAndKeepsItsTransform)
@@ -202,19 +202,19 @@ TEST_F(EditingTest, RegionPictureMustDecodeAndKeepsItsTransform)
     StudioResult result = design.chooseRegionImage(bogus);
     ASSERT_TRUE(result.alert);
     EXPECT_EQ(*result.alert, Alert({"无法读取图片", "文件可能不是受支持的图片格式：notes.png"}));
-    EXPECT_FALSE(design.regions().at(0).imagePath.has_value());
+    EXPECT_FALSE(design.regions().list().at(0).imagePath.has_value());
 
     const QString picture = writePng("photos/sky.png");
     result = design.chooseRegionImage(picture);
     EXPECT_FALSE(result.alert);
-    EXPECT_EQ(design.regions().at(0).imagePath, picture);
-    EXPECT_DOUBLE_EQ(design.regions().at(0).imageScale, 2);
+    EXPECT_EQ(design.regions().list().at(0).imagePath, picture);
+    EXPECT_DOUBLE_EQ(design.regions().list().at(0).imageScale, 2);
     EXPECT_EQ(result.status,
               QStringLiteral("区域 topbar 使用独立图片：sky.png（按区域矩形 aspect-fill，"
                              "不套用照片变换；可用下方缩放/偏移微调构图）"));
 
     result = design.clearRegionImage();
-    EXPECT_FALSE(design.regions().at(0).imagePath.has_value());
+    EXPECT_FALSE(design.regions().list().at(0).imagePath.has_value());
     EXPECT_EQ(result.status, QStringLiteral("区域 topbar 已恢复为跟随全局照片"));
 
     setRegionKeys(design, {});
@@ -229,7 +229,7 @@ TEST_F(EditingTest, LibraryPictureDecodesStillsAndWarnsOnlyAboutLargeMovingPictu
     const QString bigClip = writeTestFile(m_home.path("clip.MP4"), "not decoded");
     growTo(bigClip, 50'000'000);
     StudioResult result = design.pickSlotImage(library, bigClip);
-    EXPECT_EQ(design.slotImagePaths().value(library), bigClip);
+    EXPECT_EQ(design.backdrop().slotImagePaths().value(library), bigClip);
     ASSERT_TRUE(result.alert);
     EXPECT_EQ(result.alert->title, QStringLiteral("动态背景偏大"));
     EXPECT_EQ(result.alert->message,
@@ -240,7 +240,7 @@ TEST_F(EditingTest, LibraryPictureDecodesStillsAndWarnsOnlyAboutLargeMovingPictu
         QStringLiteral("歌单动态背景已载入：clip.MP4（保存皮肤后重启 Serato 生效，循环无声播放）"));
 
     const QString smallGif = writeTestFile(m_home.path("loop.gif"), "not decoded either");
-    growTo(smallGif, StudioDesign::movingPictureWarnBytes);
+    growTo(smallGif, DesignBackdrop::movingPictureWarnBytes);
     result = design.pickSlotImage(library, smallGif);
     EXPECT_FALSE(result.alert) << "exactly 40 MiB is not above the limit";
 
@@ -248,17 +248,17 @@ TEST_F(EditingTest, LibraryPictureDecodesStillsAndWarnsOnlyAboutLargeMovingPictu
     growTo(bigStill, 50'000'000);
     result = design.pickSlotImage(library, bigStill);
     EXPECT_FALSE(result.alert);
-    EXPECT_EQ(design.slotImagePaths().value(library), bigStill);
+    EXPECT_EQ(design.backdrop().slotImagePaths().value(library), bigStill);
     EXPECT_EQ(result.status, QStringLiteral("library 底图已载入：big.png"));
     EXPECT_EQ(result.refresh, Refresh::Full);
 
     const QString bogus = writeTestFile(m_home.path("bogus.jpg"), "no jpeg");
     result = design.pickSlotImage(library, bogus);
     EXPECT_EQ(result.alert, Alert({"无法读取图片", "文件可能不是受支持的图片格式：bogus.jpg"}));
-    EXPECT_EQ(design.slotImagePaths().value(library), bigStill);
+    EXPECT_EQ(design.backdrop().slotImagePaths().value(library), bigStill);
 
     result = design.clearSlotImage(library);
-    EXPECT_FALSE(design.slotImagePaths().contains(library));
+    EXPECT_FALSE(design.backdrop().slotImagePaths().contains(library));
     EXPECT_EQ(result.status, QStringLiteral("library 底图已清除，将使用整张底图"));
 }
 
@@ -266,11 +266,11 @@ TEST_F(EditingTest, SlidersSetOpacitiesAsGiven)
 {
     StudioDesign design;
     EXPECT_EQ(design.bgOpacityChanged(0.8).refresh, Refresh::Full);
-    EXPECT_DOUBLE_EQ(design.backgroundOpacity(), 0.8);
+    EXPECT_DOUBLE_EQ(design.backdrop().backgroundOpacity(), 0.8);
     EXPECT_EQ(design.slotOpacityChanged("library", 0.05).refresh, Refresh::Full);
-    EXPECT_DOUBLE_EQ(design.slotOpacities().value("library"), 0.05);
-    EXPECT_EQ(StudioDesign::slotKeyForTag(2), QStringLiteral("library"));
-    EXPECT_FALSE(StudioDesign::slotKeyForTag(3));
+    EXPECT_DOUBLE_EQ(design.backdrop().slotOpacities().value("library"), 0.05);
+    EXPECT_EQ(DesignBackdrop::slotKeyForTag(2), QStringLiteral("library"));
+    EXPECT_FALSE(DesignBackdrop::slotKeyForTag(3));
 }
 
 TEST_F(EditingTest, LibraryTransformValuesAreClampedWhateverTheControl)
@@ -301,7 +301,7 @@ TEST_F(EditingTest, LibraryTransformValuesAreClampedWhateverTheControl)
         design.photoSliderChanged(11, 0.25);
         design.applyPhotoParam(12, -0.25);
         const StudioResult result = design.photoFieldChanged(c.tag, c.typed);
-        const PhotoTransform &t = design.libraryTransform();
+        const PhotoTransform &t = design.backdrop().libraryTransform();
         EXPECT_EQ(t, (PhotoTransform{c.scale, c.offsetX, c.offsetY})) << c.typed.toStdString();
         EXPECT_EQ(result.refresh, c.tag == 13 ? Refresh::None : Refresh::LibraryTransform);
         EXPECT_FALSE(result.status);
@@ -310,7 +310,7 @@ TEST_F(EditingTest, LibraryTransformValuesAreClampedWhateverTheControl)
     StudioDesign design;
     design.applyPhotoParam(10, 2.2);
     const StudioResult reset = design.resetPhotoTransform();
-    EXPECT_EQ(design.libraryTransform(), PhotoTransform());
+    EXPECT_EQ(design.backdrop().libraryTransform(), PhotoTransform());
     EXPECT_EQ(reset.refresh, Refresh::LibraryTransform);
     EXPECT_EQ(reset.status,
               QStringLiteral("歌单照片已重置：缩放 1.00 / 水平 0 / 垂直 0（铺满曲库区）"));
@@ -320,27 +320,27 @@ TEST_F(EditingTest, LoadPhotoKeepsTheStateWhenThePictureDoesNotDecode)
 {
     StudioDesign design;
     design.setPhotoTransform({9, 2, -0.5});
-    EXPECT_EQ(design.photoTransform(), (PhotoTransform{3, 1, -0.5}));
+    EXPECT_EQ(design.backdrop().photoTransform(), (PhotoTransform{3, 1, -0.5}));
 
     const QString photo = writePng("photo.png", Qt::blue, QSize(30, 20));
     StudioResult result = design.loadPhoto(photo);
     EXPECT_EQ(result.refresh, Refresh::Full);
-    EXPECT_EQ(design.photoImage().size(), QSize(30, 20));
-    EXPECT_EQ(design.photoPath(), photo);
-    EXPECT_EQ(design.photoRevision(), 1);
-    EXPECT_EQ(design.photoTransform(), (PhotoTransform{3, 1, -0.5}))
+    EXPECT_EQ(design.backdrop().photoImage().size(), QSize(30, 20));
+    EXPECT_EQ(design.backdrop().photoPath(), photo);
+    EXPECT_EQ(design.backdrop().photoRevision(), 1);
+    EXPECT_EQ(design.backdrop().photoTransform(), (PhotoTransform{3, 1, -0.5}))
         << "loading keeps the transform";
 
     result = design.loadPhoto(writeTestFile(m_home.path("broken.heic"), "nope"));
     EXPECT_EQ(result.alert, Alert({"无法读取图片", "文件可能不是受支持的图片格式：broken.heic"}));
     EXPECT_EQ(result.refresh, Refresh::None);
-    EXPECT_EQ(design.photoPath(), photo);
-    EXPECT_EQ(design.photoRevision(), 1);
+    EXPECT_EQ(design.backdrop().photoPath(), photo);
+    EXPECT_EQ(design.backdrop().photoRevision(), 1);
 
     design.clearPhoto();
-    EXPECT_TRUE(design.photoImage().isNull());
-    EXPECT_FALSE(design.photoPath());
-    EXPECT_EQ(design.photoRevision(), 2);
+    EXPECT_TRUE(design.backdrop().photoImage().isNull());
+    EXPECT_FALSE(design.backdrop().photoPath());
+    EXPECT_EQ(design.backdrop().photoRevision(), 2);
 }
 
 TEST_F(EditingTest, RegionTransformsClampAndTouchTheFirstRegionOfTheKey)
@@ -349,24 +349,24 @@ TEST_F(EditingTest, RegionTransformsClampAndTouchTheFirstRegionOfTheKey)
     EXPECT_EQ(design.applyRegionTransforms({}).refresh, Refresh::None);
 
     setRegionKeys(design, {"topbar", "topbar", "library"});
-    const QList<SkinRegion> before = design.regions();
+    const QList<SkinRegion> before = design.regions().list();
     EXPECT_EQ(design.applyRegionTransforms({{"nobody", 2, 0, 0}}).refresh, Refresh::Full);
-    EXPECT_EQ(design.regions(), before);
+    EXPECT_EQ(design.regions().list(), before);
 
     design.applyRegionTransforms({{"topbar", 9, 2, -2}, {"library", 0.5, 0.1, 0.2}});
-    EXPECT_DOUBLE_EQ(design.regions().at(0).imageScale, 3);
-    EXPECT_DOUBLE_EQ(design.regions().at(0).imageOffsetX, 1);
-    EXPECT_DOUBLE_EQ(design.regions().at(0).imageOffsetY, -1);
-    EXPECT_EQ(design.regions().at(1), before.at(1));
-    EXPECT_DOUBLE_EQ(design.regions().at(2).imageScale, 0.5);
+    EXPECT_DOUBLE_EQ(design.regions().list().at(0).imageScale, 3);
+    EXPECT_DOUBLE_EQ(design.regions().list().at(0).imageOffsetX, 1);
+    EXPECT_DOUBLE_EQ(design.regions().list().at(0).imageOffsetY, -1);
+    EXPECT_EQ(design.regions().list().at(1), before.at(1));
+    EXPECT_DOUBLE_EQ(design.regions().list().at(2).imageScale, 0.5);
 }
 
 TEST_F(EditingTest, RegionImagesGoToTheFirstRegionOfTheirKey)
 {
     QList<SkinRegion> regions = SkinRegion::gridLayout(3);
     regions[2].key = QStringLiteral("zone1");
-    StudioDesign::applyRegionImages({{"zone1", "/p/a.png"}, {"zone9", "/p/b.png"}, {"zone2", ""}},
-                                    regions);
+    EditedRegions::applyRegionImages({{"zone1", "/p/a.png"}, {"zone9", "/p/b.png"}, {"zone2", ""}},
+                                     regions);
     EXPECT_EQ(regions.at(0).imagePath, QStringLiteral("/p/a.png"));
     EXPECT_EQ(regions.at(1).imagePath, QString());
     EXPECT_FALSE(regions.at(2).imagePath);
@@ -391,9 +391,9 @@ TEST_F(EditingTest, PreviewDemoLaysOutDefaultsForFourAndAGridOtherwise)
         design.canvasDidSelect(1);
         const StudioResult result = design.preparePreviewDemo(c.count, {{"zone1", "/p/z.png"}});
         EXPECT_EQ(keysOf(design), c.keys) << c.count;
-        EXPECT_EQ(design.selectedIndex(), 0);
+        EXPECT_EQ(design.regions().selectedIndex(), 0);
         EXPECT_EQ(result.refresh, Refresh::Full);
-        EXPECT_EQ(design.regions().at(0).imagePath,
+        EXPECT_EQ(design.regions().list().at(0).imagePath,
                   c.count == 4 ? std::nullopt : std::optional<QString>("/p/z.png"));
     }
 }

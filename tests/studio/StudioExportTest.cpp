@@ -7,7 +7,7 @@ namespace {
 
 void removeAllRegions(StudioDesign &design)
 {
-    while (!design.regions().isEmpty()) {
+    while (!design.regions().list().isEmpty()) {
         design.canvasDidSelect(0);
         design.deleteRegion();
     }
@@ -107,7 +107,7 @@ TEST_F(ExportPrepTest, RequestCopiesTheDesignWithABlackBaseWhenThereIsNoPhoto)
     design.setPhotoTransform({1.2, 0.1, 0.2});
     design.bgOpacityChanged(0.7);
     design.slotOpacityChanged("library", 0.4);
-    design.applyPhotoParam(StudioDesign::tagLibraryScale, 1.5);
+    design.applyPhotoParam(DesignBackdrop::tagLibraryScale, 1.5);
     design.setSkinName(QStringLiteral("皮肤:一"));
     design.setCurrentSlotID("slot3");
 
@@ -117,10 +117,10 @@ TEST_F(ExportPrepTest, RequestCopiesTheDesignWithABlackBaseWhenThereIsNoPhoto)
     EXPECT_EQ(request.image.pixelColor(0, 0), QColor(Qt::black));
     EXPECT_EQ(request.image.pixelColor(1511, 981), QColor(Qt::black));
     EXPECT_EQ(request.transform, (PhotoTransform{1.2, 0.1, 0.2}));
-    EXPECT_EQ(request.regions, design.regions());
+    EXPECT_EQ(request.regions, design.regions().list());
     EXPECT_DOUBLE_EQ(request.backgroundOpacity, 0.7);
-    EXPECT_EQ(request.fontColor, design.fontColor());
-    EXPECT_EQ(request.slotOpacity, design.slotOpacities());
+    EXPECT_EQ(request.fontColor, design.backdrop().fontColor());
+    EXPECT_EQ(request.slotOpacity, design.backdrop().slotOpacities());
     EXPECT_DOUBLE_EQ(request.libraryScale, 1.5);
     EXPECT_TRUE(request.slotImages.isEmpty());
     EXPECT_TRUE(request.slotMediaPaths.isEmpty());

@@ -52,8 +52,8 @@ protected:
         design.setRegionLocked(true, 0);
         design.pickSlotImage(QStringLiteral("library"), writePng("library.png"));
         design.slotOpacityChanged(QStringLiteral("library"), 0.45);
-        design.applyPhotoParam(StudioDesign::tagLibraryScale, 1.25);
-        design.applyPhotoParam(StudioDesign::tagLibraryOffsetY, 0.5);
+        design.applyPhotoParam(DesignBackdrop::tagLibraryScale, 1.25);
+        design.applyPhotoParam(DesignBackdrop::tagLibraryOffsetY, 0.5);
         design.chooseExportDir(m_home.path("exports"));
     }
 };
@@ -75,8 +75,8 @@ TEST_F(ProjectMappingTest, RoundTripThroughTheFileGivesTheSameDocument)
     const ProjectFile second = reopened.snapshotProject();
     EXPECT_EQ(second, first);
     EXPECT_EQ(second.encode(), first.encode());
-    EXPECT_EQ(reopened.photoImage().size(), QSize(40, 30));
-    EXPECT_EQ(reopened.selectedIndex(), 0);
+    EXPECT_EQ(reopened.backdrop().photoImage().size(), QSize(40, 30));
+    EXPECT_EQ(reopened.regions().selectedIndex(), 0);
 }
 
 TEST_F(ProjectMappingTest, SnapshotFillsEveryMember)
@@ -164,27 +164,27 @@ TEST_F(ProjectMappingTest, MinimalDocumentGivesTheDefaultsAndKeepsTheExportFolde
     StudioDesign design;
     fillDesign(design);
     const QString exportRoot = design.exportRoot();
-    const int revision = design.photoRevision();
+    const int revision = design.backdrop().photoRevision();
 
     const StudioResult result = design.applyProject(minimalProject(), false);
 
     EXPECT_FALSE(result.alert);
     EXPECT_FALSE(result.exportRootChanged);
-    EXPECT_TRUE(design.photoImage().isNull());
-    EXPECT_FALSE(design.photoPath());
-    EXPECT_EQ(design.photoRevision(), revision + 1);
-    EXPECT_TRUE(design.regions().isEmpty());
-    EXPECT_EQ(design.selectedIndex(), -1);
-    EXPECT_EQ(design.photoTransform(), PhotoTransform());
-    EXPECT_EQ(design.libraryTransform(), PhotoTransform());
-    EXPECT_EQ(design.slotOpacities(), StudioDesign::defaultSlotOpacities());
-    EXPECT_TRUE(design.slotImagePaths().isEmpty());
-    EXPECT_DOUBLE_EQ(design.slotMid(), 0.42);
-    EXPECT_DOUBLE_EQ(design.slotLibrary(), 0.64);
-    EXPECT_EQ(design.fontColor(), SkinFontColor::defaultColor());
-    EXPECT_TRUE(design.iconReplacements().isEmpty());
+    EXPECT_TRUE(design.backdrop().photoImage().isNull());
+    EXPECT_FALSE(design.backdrop().photoPath());
+    EXPECT_EQ(design.backdrop().photoRevision(), revision + 1);
+    EXPECT_TRUE(design.regions().list().isEmpty());
+    EXPECT_EQ(design.regions().selectedIndex(), -1);
+    EXPECT_EQ(design.backdrop().photoTransform(), PhotoTransform());
+    EXPECT_EQ(design.backdrop().libraryTransform(), PhotoTransform());
+    EXPECT_EQ(design.backdrop().slotOpacities(), DesignBackdrop::defaultSlotOpacities());
+    EXPECT_TRUE(design.backdrop().slotImagePaths().isEmpty());
+    EXPECT_DOUBLE_EQ(design.backdrop().slotMid(), 0.42);
+    EXPECT_DOUBLE_EQ(design.backdrop().slotLibrary(), 0.64);
+    EXPECT_EQ(design.backdrop().fontColor(), SkinFontColor::defaultColor());
+    EXPECT_TRUE(design.state().iconReplacements.isEmpty());
     EXPECT_EQ(design.exportRoot(), exportRoot);
-    EXPECT_DOUBLE_EQ(design.backgroundOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(design.backdrop().backgroundOpacity(), 0.5);
     EXPECT_EQ(design.skinName(), QStringLiteral("最小"));
 }
 
@@ -210,11 +210,13 @@ TEST_F(ProjectMappingTest, TransformsAreClampedOnTheWayIn)
 
         StudioDesign design;
         design.applyProject(project, true);
-        EXPECT_EQ(design.photoTransform(), (PhotoTransform{c.scale, c.offset, -c.offset}))
+        EXPECT_EQ(design.backdrop().photoTransform(),
+                  (PhotoTransform{c.scale, c.offset, -c.offset}))
             << c.stored;
-        EXPECT_EQ(design.libraryTransform(), (PhotoTransform{c.scale, c.offset, 0})) << c.stored;
-        EXPECT_DOUBLE_EQ(design.regions().at(0).imageScale, c.scale);
-        EXPECT_DOUBLE_EQ(design.regions().at(0).imageOffsetY, c.offset);
+        EXPECT_EQ(design.backdrop().libraryTransform(), (PhotoTransform{c.scale, c.offset, 0}))
+            << c.stored;
+        EXPECT_DOUBLE_EQ(design.regions().list().at(0).imageScale, c.scale);
+        EXPECT_DOUBLE_EQ(design.regions().list().at(0).imageOffsetY, c.offset);
     }
 }
 
@@ -232,7 +234,7 @@ TEST_F(ProjectMappingTest, DeckRegionsAreDroppedButStillCountForThePalette)
     StudioDesign design;
     design.applyProject(project, true);
 
-    const QList<SkinRegion> &regions = design.regions();
+    const QList<SkinRegion> &regions = design.regions().list();
     ASSERT_EQ(regions.size(), 9);
     EXPECT_EQ(regions.at(0).key, QStringLiteral("topbar"));
     EXPECT_EQ(regions.at(0).title, QStringLiteral("顶栏"));
@@ -261,11 +263,12 @@ TEST_F(ProjectMappingTest, PartitionOpacitiesStartAtOneAndTakeEveryStoredEntry)
 
     StudioDesign design;
     design.applyProject(project, true);
-    EXPECT_EQ(design.slotOpacities(),
+    EXPECT_EQ(design.backdrop().slotOpacities(),
               (QMap<QString, double>{{"upper", 0.5}, {"lower", 1}, {"library", 1}, {"topbar", 7}}));
-    EXPECT_EQ(design.slotImagePaths().value("library"), QStringLiteral("/missing/clip.mp4"));
-    EXPECT_DOUBLE_EQ(design.slotMid(), 0.3);
-    EXPECT_DOUBLE_EQ(design.slotLibrary(), 0.64);
+    EXPECT_EQ(design.backdrop().slotImagePaths().value("library"),
+              QStringLiteral("/missing/clip.mp4"));
+    EXPECT_DOUBLE_EQ(design.backdrop().slotMid(), 0.3);
+    EXPECT_DOUBLE_EQ(design.backdrop().slotLibrary(), 0.64);
 }
 
 TEST_F(ProjectMappingTest, IconsWithoutPictureOrTemplateAreDroppedSilently)
@@ -280,9 +283,9 @@ TEST_F(ProjectMappingTest, IconsWithoutPictureOrTemplateAreDroppedSilently)
     StudioDesign design;
     const StudioResult result = design.applyProject(project, false);
     EXPECT_FALSE(result.alert);
-    EXPECT_EQ(design.iconReplacements(),
+    EXPECT_EQ(design.state().iconReplacements,
               (QMap<QString, QString>{{"play.bin", m_home.path("play.png")}}));
-    EXPECT_EQ(design.iconTemplates().size(), 2);
+    EXPECT_EQ(design.slotSide().iconTemplates().size(), 2);
 }
 
 TEST_F(ProjectMappingTest, MissingPhotoIsReportedOnlyWhenNotQuiet)
@@ -294,9 +297,9 @@ TEST_F(ProjectMappingTest, MissingPhotoIsReportedOnlyWhenNotQuiet)
         project.photoPath = m_home.path("vanished.jpg");
 
         const StudioResult result = design.applyProject(project, quiet);
-        EXPECT_TRUE(design.photoImage().isNull());
-        EXPECT_FALSE(design.photoPath());
-        EXPECT_EQ(design.photoRevision(), 2);
+        EXPECT_TRUE(design.backdrop().photoImage().isNull());
+        EXPECT_FALSE(design.backdrop().photoPath());
+        EXPECT_EQ(design.backdrop().photoRevision(), 2);
         if (quiet) {
             EXPECT_FALSE(result.alert);
         } else {
@@ -314,8 +317,8 @@ TEST_F(ProjectMappingTest, UndecodablePhotoDoesNotLeaveThePreviousPhotoBehind)
     project.photoPath = writeTestFile(m_home.path("broken.jpg"), "not a jpeg");
 
     const StudioResult result = design.applyProject(project, true);
-    EXPECT_TRUE(design.photoImage().isNull());
-    EXPECT_FALSE(design.photoPath());
+    EXPECT_TRUE(design.backdrop().photoImage().isNull());
+    EXPECT_FALSE(design.backdrop().photoPath());
     EXPECT_EQ(result.alert, Alert({"无法读取图片", "文件可能不是受支持的图片格式：broken.jpg"}));
 }
 
@@ -394,7 +397,7 @@ TEST_F(ProjectMappingTest, OpeningAProjectWithTooManyRegionsSaysHowManyWereLeftO
 
     StudioDesign design;
     const StudioResult result = design.openProject(path);
-    EXPECT_EQ(design.regions().size(), ProjectFile::maxRegions);
+    EXPECT_EQ(design.regions().list().size(), ProjectFile::maxRegions);
     EXPECT_EQ(result.status,
               "已打开工程：" + path + QStringLiteral("；区域过多，只读取了前 500 个，略去 3 个"));
     EXPECT_FALSE(result.alert);

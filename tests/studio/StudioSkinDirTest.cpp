@@ -30,7 +30,7 @@ TEST_F(SkinDirTest, DesignTakesWhatTheDirectoryHolds)
 
     StudioDesign design;
     design.setIconReplacements({{"play.bin", writePng("play.png")}});
-    design.applyPhotoParam(StudioDesign::tagLibraryScale, 2);
+    design.applyPhotoParam(DesignBackdrop::tagLibraryScale, 2);
     design.setPhotoTransform({2, 0.5, 0.5});
     design.canvasDidSelect(1);
 
@@ -40,23 +40,23 @@ TEST_F(SkinDirTest, DesignTakesWhatTheDirectoryHolds)
     EXPECT_EQ(result->refresh, Refresh::Full);
     EXPECT_TRUE(result->skinNameChanged);
 
-    EXPECT_EQ(design.regions(), expected->regions);
-    ASSERT_EQ(design.regions().size(), 2);
-    EXPECT_EQ(design.regions().at(0).imagePath, dir + "/topbar.png");
-    EXPECT_EQ(design.selectedIndex(), 0);
-    EXPECT_DOUBLE_EQ(design.backgroundOpacity(), 0.35);
-    EXPECT_EQ(design.fontColor(), expected->fontColor);
-    EXPECT_EQ(design.slotImagePaths(), expected->slotImages);
-    EXPECT_EQ(design.slotOpacities(), expected->slotOpacity);
-    EXPECT_DOUBLE_EQ(design.slotMid(), 0.42);
-    EXPECT_DOUBLE_EQ(design.slotLibrary(), 0.64);
-    EXPECT_EQ(design.photoImage().size(), QSize(60, 37));
-    EXPECT_EQ(design.photoPath(), dir + "/background.png");
-    EXPECT_EQ(design.photoRevision(), 1);
-    EXPECT_EQ(design.photoTransform(), PhotoTransform());
-    EXPECT_EQ(design.libraryTransform(), PhotoTransform());
+    EXPECT_EQ(design.regions().list(), expected->regions);
+    ASSERT_EQ(design.regions().list().size(), 2);
+    EXPECT_EQ(design.regions().list().at(0).imagePath, dir + "/topbar.png");
+    EXPECT_EQ(design.regions().selectedIndex(), 0);
+    EXPECT_DOUBLE_EQ(design.backdrop().backgroundOpacity(), 0.35);
+    EXPECT_EQ(design.backdrop().fontColor(), expected->fontColor);
+    EXPECT_EQ(design.backdrop().slotImagePaths(), expected->slotImages);
+    EXPECT_EQ(design.backdrop().slotOpacities(), expected->slotOpacity);
+    EXPECT_DOUBLE_EQ(design.backdrop().slotMid(), 0.42);
+    EXPECT_DOUBLE_EQ(design.backdrop().slotLibrary(), 0.64);
+    EXPECT_EQ(design.backdrop().photoImage().size(), QSize(60, 37));
+    EXPECT_EQ(design.backdrop().photoPath(), dir + "/background.png");
+    EXPECT_EQ(design.backdrop().photoRevision(), 1);
+    EXPECT_EQ(design.backdrop().photoTransform(), PhotoTransform());
+    EXPECT_EQ(design.backdrop().libraryTransform(), PhotoTransform());
     EXPECT_EQ(design.skinName(), QStringLiteral("旧皮肤"));
-    EXPECT_TRUE(design.iconReplacements().isEmpty());
+    EXPECT_TRUE(design.state().iconReplacements.isEmpty());
 }
 
 TEST_F(SkinDirTest, DirectoryWithoutRegionsLeavesTheDesignAlone)
@@ -68,7 +68,7 @@ TEST_F(SkinDirTest, DirectoryWithoutRegionsLeavesTheDesignAlone)
 
     EXPECT_FALSE(design.loadFromSkinDir(dir, QStringLiteral("x")));
     EXPECT_EQ(design.snapshotProject(), before);
-    EXPECT_EQ(design.photoRevision(), 0);
+    EXPECT_EQ(design.backdrop().photoRevision(), 0);
 }
 
 TEST_F(SkinDirTest, CommentsOnlyGiveADesignWithoutRegions)
@@ -76,8 +76,8 @@ TEST_F(SkinDirTest, CommentsOnlyGiveADesignWithoutRegions)
     const QString dir = writeSkinDir("skins/empty", "# one\n# two\n");
     StudioDesign design;
     ASSERT_TRUE(design.loadFromSkinDir(dir, QStringLiteral("空")));
-    EXPECT_TRUE(design.regions().isEmpty());
-    EXPECT_EQ(design.selectedIndex(), -1);
+    EXPECT_TRUE(design.regions().list().isEmpty());
+    EXPECT_EQ(design.regions().selectedIndex(), -1);
 }
 
 TEST_F(SkinDirTest, ResolvedIconsSaysWhyEachReplacementCannotBeWritten)
@@ -110,11 +110,11 @@ TEST_F(SkinDirTest, ReloadingTemplatesDropsReplacementsWhoseTemplateIsGone)
     StudioDesign design;
     design.setIconReplacements({{"keep.bin", "/p/k.png"}, {"lose.bin", "/p/l.png"}});
     design.reloadIconTemplates();
-    EXPECT_EQ(design.iconReplacements().size(), 2);
+    EXPECT_EQ(design.state().iconReplacements.size(), 2);
 
     QFile::remove(lose);
     design.reloadIconTemplates();
-    EXPECT_EQ(design.iconReplacements(), (QMap<QString, QString>{{"keep.bin", "/p/k.png"}}));
-    ASSERT_EQ(design.iconTemplates().size(), 1);
-    EXPECT_EQ(design.iconTemplates().at(0).path, keep);
+    EXPECT_EQ(design.state().iconReplacements, (QMap<QString, QString>{{"keep.bin", "/p/k.png"}}));
+    ASSERT_EQ(design.slotSide().iconTemplates().size(), 1);
+    EXPECT_EQ(design.slotSide().iconTemplates().at(0).path, keep);
 }

@@ -28,12 +28,12 @@ TEST_F(SlotFlowTest, FirstStartTakesSlotOneWithoutStoringIt)
     StudioDesign design;
     const StudioResult result = design.loadInitialSlot();
     EXPECT_EQ(design.currentSlotID(), QStringLiteral("slot1"));
-    EXPECT_EQ(design.regions(), SkinRegion::defaults());
+    EXPECT_EQ(design.regions().list(), SkinRegion::defaults());
     EXPECT_EQ(design.skinName(), QStringLiteral("自定义皮肤1"));
     EXPECT_EQ(result.refresh, Refresh::Full);
     EXPECT_FALSE(Preferences::contains(SkinSlots::keyActiveSlot));
     EXPECT_EQ(design.statusBar(), (StatusBarTexts{"皮肤：自定义皮肤1", "未配置 · 2 区域", false}));
-    EXPECT_EQ(StudioDesign::slotCard("slot2", std::nullopt),
+    EXPECT_EQ(DesignSlots::slotCard("slot2", std::nullopt),
               (SlotCardTexts{"自定义皮肤2", "未配置", std::nullopt}));
 }
 
@@ -58,14 +58,14 @@ TEST_F(SlotFlowTest, StartLoadsTheSlotsPhotoAsSwitchingDoesAndSavesKeepIt)
     const StudioResult start = design.loadInitialSlot();
     EXPECT_FALSE(start.alert);
     EXPECT_EQ(design.skinName(), QStringLiteral("一"));
-    EXPECT_EQ(design.photoPath(), photo);
-    EXPECT_EQ(design.photoImage().size(), QSize(8, 6));
+    EXPECT_EQ(design.backdrop().photoPath(), photo);
+    EXPECT_EQ(design.backdrop().photoImage().size(), QSize(8, 6));
     EXPECT_EQ(design.prepareExport().request.image.size(), QSize(8, 6)) << "not the black base";
     design.saveCurrentSlot(true);
     EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)).photoPath, photo);
 
     const StudioResult result = design.selectSlot("slot2");
-    EXPECT_EQ(design.photoPath(), photo);
+    EXPECT_EQ(design.backdrop().photoPath(), photo);
     EXPECT_EQ(result.status, QStringLiteral("已切换到「二」：当前槽位已自动保存，目标槽位已加载"));
     EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)).photoPath, photo) << "slot1 was saved";
     EXPECT_EQ(SkinSlots::activeSlotID(), QStringLiteral("slot2"));
@@ -80,9 +80,9 @@ TEST_F(SlotFlowTest, AMissingSlotPhotoStaysQuietAtStartAndOnSwitching)
 
     StudioDesign design;
     EXPECT_FALSE(design.loadInitialSlot().alert);
-    EXPECT_TRUE(design.photoImage().isNull());
+    EXPECT_TRUE(design.backdrop().photoImage().isNull());
     EXPECT_FALSE(design.selectSlot("slot2").alert);
-    EXPECT_TRUE(design.photoImage().isNull());
+    EXPECT_TRUE(design.backdrop().photoImage().isNull());
 }
 
 TEST_F(SlotFlowTest, SwitchingSaysWhatTheLoadLeftOut)
@@ -121,7 +121,7 @@ TEST_F(SlotFlowTest, NewSkinIsSavedAtOnceAndTheFullListRefuses)
     EXPECT_TRUE(result.slotListChanged);
     EXPECT_EQ(result.status, QStringLiteral("已新建「自定义皮肤4」：调整设计后点「保存皮肤」保存"));
     EXPECT_EQ(ProjectFile::read(SkinSlots::projectPath(1)).regions.size(), 3);
-    EXPECT_EQ(StudioDesign::slotCard("slot4", std::nullopt),
+    EXPECT_EQ(DesignSlots::slotCard("slot4", std::nullopt),
               (SlotCardTexts{"自定义皮肤4", "已保存 · 2 区域", std::nullopt}));
 
     QList<int> all;
@@ -225,9 +225,9 @@ TEST_F(SlotFlowTest, DefaultBadgeGoesOnlyToTheSlotOfThatName)
 {
     writeSlot(1, "夜店");
     writeSlot(2, "白天");
-    EXPECT_EQ(StudioDesign::slotCard("slot1", "夜店").badge, QStringLiteral("默认"));
-    EXPECT_FALSE(StudioDesign::slotCard("slot2", "夜店").badge);
-    EXPECT_EQ(StudioDesign::slotCard("slot2", "夜店").subtitle, QStringLiteral("已保存 · 2 区域"));
+    EXPECT_EQ(DesignSlots::slotCard("slot1", "夜店").badge, QStringLiteral("默认"));
+    EXPECT_FALSE(DesignSlots::slotCard("slot2", "夜店").badge);
+    EXPECT_EQ(DesignSlots::slotCard("slot2", "夜店").subtitle, QStringLiteral("已保存 · 2 区域"));
 }
 
 TEST_F(SlotFlowTest, LaunchSlotLoadsOnlyValidSlots)

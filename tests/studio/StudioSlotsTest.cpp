@@ -12,7 +12,7 @@ TEST_F(SlotDesignTest, ResetGivesTheDefaultDesignUnderTheName)
     design.bgOpacityChanged(0.9);
     design.pickSlotImage("library", writePng("lib.png"));
     design.slotOpacityChanged("upper", 0.3);
-    design.applyPhotoParam(StudioDesign::tagLibraryOffsetX, 0.4);
+    design.applyPhotoParam(DesignBackdrop::tagLibraryOffsetX, 0.4);
     design.setPhotoTransform({2, 0, 0});
     design.setIconReplacements({{"x.bin", "/p/x.png"}});
 
@@ -24,9 +24,9 @@ TEST_F(SlotDesignTest, ResetGivesTheDefaultDesignUnderTheName)
     StudioDesign fresh;
     fresh.setSkinName(QStringLiteral("自定义皮肤7"));
     EXPECT_EQ(design.snapshotProject(), fresh.snapshotProject());
-    EXPECT_EQ(design.regions(), SkinRegion::defaults());
-    EXPECT_EQ(design.selectedIndex(), 0);
-    EXPECT_EQ(design.photoRevision(), 2);
+    EXPECT_EQ(design.regions().list(), SkinRegion::defaults());
+    EXPECT_EQ(design.regions().selectedIndex(), 0);
+    EXPECT_EQ(design.backdrop().photoRevision(), 2);
 }
 
 TEST_F(SlotDesignTest, SavedSlotLoadsBackWithItsStatus)
@@ -56,16 +56,16 @@ TEST_F(SlotDesignTest, SlotProjectWithoutLibraryPictureTakesTheOneLeftInItsSkinD
     writeTestFile(dir + "/bg_library.gif", "gif");
 
     design.loadCustomSlot(2);
-    EXPECT_EQ(design.slotImagePaths().value("library"), dir + "/bg_library.gif");
+    EXPECT_EQ(design.backdrop().slotImagePaths().value("library"), dir + "/bg_library.gif");
 
     QDir().mkpath(dir + "/bg_library_frames");
     design.loadCustomSlot(2);
-    EXPECT_EQ(design.slotImagePaths().value("library"), dir + "/bg_library_frames");
+    EXPECT_EQ(design.backdrop().slotImagePaths().value("library"), dir + "/bg_library_frames");
 
     design.pickSlotImage("library", writePng("mine.png"));
     design.saveCurrentSlot(true);
     design.loadCustomSlot(2);
-    EXPECT_EQ(design.slotImagePaths().value("library"), m_home.path("mine.png"));
+    EXPECT_EQ(design.backdrop().slotImagePaths().value("library"), m_home.path("mine.png"));
 }
 
 TEST_F(SlotDesignTest, UnreadableProjectFallsBackToTheSkinDirectoryThenToTheDefaults)
@@ -77,14 +77,14 @@ TEST_F(SlotDesignTest, UnreadableProjectFallsBackToTheSkinDirectoryThenToTheDefa
     StudioDesign design;
     StudioResult result = design.loadCustomSlot(3);
     EXPECT_EQ(result.status, QStringLiteral("已加载 自定义皮肤3（1 区域）"));
-    ASSERT_EQ(design.regions().size(), 1);
-    EXPECT_EQ(design.regions().at(0).key, QStringLiteral("zone"));
+    ASSERT_EQ(design.regions().list().size(), 1);
+    EXPECT_EQ(design.regions().list().at(0).key, QStringLiteral("zone"));
     EXPECT_EQ(design.skinName(), QStringLiteral("自定义皮肤3"));
 
     result = design.loadCustomSlot(4);
     EXPECT_FALSE(result.status) << "the status line stays as it was";
     EXPECT_EQ(result.refresh, Refresh::Full);
-    EXPECT_EQ(design.regions(), SkinRegion::defaults());
+    EXPECT_EQ(design.regions().list(), SkinRegion::defaults());
     EXPECT_EQ(design.skinName(), QStringLiteral("自定义皮肤4"));
 }
 
@@ -173,7 +173,7 @@ TEST_F(SlotDesignTest, UnreadableSlotProjectIsKeptAsideOnceAndNeverWrittenOver)
         StudioDesign design;
         design.setCurrentSlotID("slot2");
         const StudioResult loaded = design.loadCustomSlot(2);
-        EXPECT_EQ(design.regions(), SkinRegion::defaults()) << "the fallback design";
+        EXPECT_EQ(design.regions().list(), SkinRegion::defaults()) << "the fallback design";
 
         const QStringList kept = keptProjects(2);
         ASSERT_EQ(kept.size(), 1);
@@ -222,8 +222,8 @@ TEST_F(SlotDesignTest, SlotProjectWithTooManyRegionsLoadsTheFirstAndKeepsTheWhol
     StudioDesign design;
     design.setCurrentSlotID("slot2");
     const StudioResult loaded = design.loadCustomSlot(2);
-    ASSERT_EQ(design.regions().size(), ProjectFile::maxRegions);
-    EXPECT_EQ(design.regions().last().key, QStringLiteral("zone499"));
+    ASSERT_EQ(design.regions().list().size(), ProjectFile::maxRegions);
+    EXPECT_EQ(design.regions().list().last().key, QStringLiteral("zone499"));
     EXPECT_EQ(
         loaded.status,
         QStringLiteral("已加载 自定义皮肤2（500 区域）；区域过多，只读取了前 500 个，略去 20 个"));
@@ -253,8 +253,8 @@ TEST_F(SlotDesignTest, SkinDirectoryWithThousandsOfLinesLoadsTheFirstAndSaysHowM
     StudioDesign design;
     design.setCurrentSlotID("slot3");
     const StudioResult loaded = design.loadCustomSlot(3);
-    ASSERT_EQ(design.regions().size(), 500);
-    EXPECT_DOUBLE_EQ(design.regions().first().opacity, 0.6);
+    ASSERT_EQ(design.regions().list().size(), 500);
+    EXPECT_DOUBLE_EQ(design.regions().list().first().opacity, 0.6);
     EXPECT_EQ(loaded.status, QStringLiteral("已加载 自定义皮肤3（500 区域）；区域过多，只读取了前 "
                                             "500 个，略去 19500 个"));
     EXPECT_FALSE(loaded.alert) << "nothing was moved";

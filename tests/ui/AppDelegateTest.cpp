@@ -87,7 +87,7 @@ TEST_F(AppDelegateTest, NoParametersOpenTheInitialSlotWithoutPhotoOrPreview)
     StudioController &controller = launch();
     EXPECT_TRUE(controller.window()->isVisible());
     EXPECT_EQ(controller.design().currentSlotID(), "slot1");
-    EXPECT_TRUE(controller.design().photoImage().isNull());
+    EXPECT_TRUE(controller.design().backdrop().photoImage().isNull());
     EXPECT_EQ(controller.preview(), nullptr);
     EXPECT_TRUE(dialogs.calls.isEmpty());
 }
@@ -106,15 +106,15 @@ TEST_F(AppDelegateTest, StartupAppliesSlotPhotoDemoAndRegionTransformsInOrder)
 
     EXPECT_EQ(controller.design().currentSlotID(), "slot3");
     EXPECT_EQ(SkinSlots::activeSlotID(), "slot3");
-    EXPECT_EQ(controller.design().photoImage().size(), QSize(200, 120));
-    EXPECT_EQ(controller.design().photoTransform(), (PhotoTransform{3, -1, 0.25}));
-    ASSERT_EQ(controller.design().regions().size(), 2); // four means the built-in pair
-    const SkinRegion &topbar = controller.design().regions().at(0);
+    EXPECT_EQ(controller.design().backdrop().photoImage().size(), QSize(200, 120));
+    EXPECT_EQ(controller.design().backdrop().photoTransform(), (PhotoTransform{3, -1, 0.25}));
+    ASSERT_EQ(controller.design().regions().list().size(), 2); // four means the built-in pair
+    const SkinRegion &topbar = controller.design().regions().list().at(0);
     EXPECT_EQ(topbar.key, "topbar");
     EXPECT_DOUBLE_EQ(topbar.imageScale, 3);
     EXPECT_DOUBLE_EQ(topbar.imageOffsetX, 1);
     EXPECT_DOUBLE_EQ(topbar.imageOffsetY, -1);
-    EXPECT_EQ(controller.design().regions().at(1).imagePath, "/pictures/lib.png");
+    EXPECT_EQ(controller.design().regions().list().at(1).imagePath, "/pictures/lib.png");
     ASSERT_NE(controller.preview(), nullptr);
     EXPECT_TRUE(controller.preview()->isVisible());
 }
@@ -128,8 +128,8 @@ TEST_F(AppDelegateTest, UnusableParametersAreIgnoredSilently)
     parameters.previewDemoRegions = 5;
     StudioController &controller = launch(parameters);
     EXPECT_EQ(controller.design().currentSlotID(), "slot1");
-    EXPECT_TRUE(controller.design().photoImage().isNull());
-    EXPECT_EQ(controller.design().regions().size(), 5);
+    EXPECT_TRUE(controller.design().backdrop().photoImage().isNull());
+    EXPECT_EQ(controller.design().regions().list().size(), 5);
     EXPECT_TRUE(dialogs.calls.isEmpty());
 }
 
@@ -144,15 +144,15 @@ TEST_F(AppDelegateTest, HandedOverFilesBecomeThePhotoUnlessAStartupPhotoWins)
     StartupParameters parameters;
     parameters.initialPhotoPath = given;
     StudioController &controller = launch(parameters);
-    EXPECT_EQ(controller.design().photoImage().size(), QSize(80, 50));
+    EXPECT_EQ(controller.design().backdrop().photoImage().size(), QSize(80, 50));
     EXPECT_TRUE(delegate().waitingFiles().isEmpty());
 
     // Once the editor runs, an opened file loads at once, through the platform's event too.
     const QString later = picture("later.png", QSize(30, 20));
     QFileOpenEvent event(later);
     QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
-    EXPECT_EQ(controller.design().photoImage().size(), QSize(30, 20));
-    EXPECT_EQ(controller.design().photoPath(), later);
+    EXPECT_EQ(controller.design().backdrop().photoImage().size(), QSize(30, 20));
+    EXPECT_EQ(controller.design().backdrop().photoPath(), later);
 }
 
 TEST_F(AppDelegateTest, PendingFileLoadsWithTheSlotsTransformWhenNoStartupPhotoIsGiven)
@@ -160,7 +160,7 @@ TEST_F(AppDelegateTest, PendingFileLoadsWithTheSlotsTransformWhenNoStartupPhotoI
     const QString handed = picture("handed.png", QSize(40, 30));
     delegate().openFiles({handed});
     StudioController &controller = launch();
-    EXPECT_EQ(controller.design().photoPath(), handed);
+    EXPECT_EQ(controller.design().backdrop().photoPath(), handed);
     EXPECT_TRUE(delegate().waitingFiles().isEmpty());
 }
 
@@ -178,9 +178,9 @@ TEST_F(AppDelegateTest, HandedOverProjectFilesOpenAsOpenProjectDoes)
         QCoreApplication::sendEvent(QCoreApplication::instance(), &event);
         EXPECT_EQ(controller.design().skinName(), c.skinName);
         EXPECT_EQ(controller.controls().skinNameField->text(), c.skinName);
-        EXPECT_EQ(controller.design().regions().size(), 3) << c.name.toStdString();
+        EXPECT_EQ(controller.design().regions().list().size(), 3) << c.name.toStdString();
         EXPECT_EQ(controller.statusText(), "已打开工程：" + path);
-        EXPECT_TRUE(controller.design().photoImage().isNull());
+        EXPECT_TRUE(controller.design().backdrop().photoImage().isNull());
     }
 
     // A damaged project is reported as the menu's open reports it; a missing file says nothing.
@@ -210,8 +210,8 @@ TEST_F(AppDelegateTest, ProjectHandedOverBeforeTheWindowOpensAfterTheLaunchParam
     StudioController &controller = launch(parameters);
     EXPECT_EQ(controller.design().currentSlotID(), "slot3");
     EXPECT_EQ(controller.design().skinName(), "冷启动工程");
-    EXPECT_EQ(controller.design().regions().size(), 3);
-    EXPECT_EQ(controller.design().photoPath(), handed);
+    EXPECT_EQ(controller.design().regions().list().size(), 3);
+    EXPECT_EQ(controller.design().backdrop().photoPath(), handed);
     EXPECT_TRUE(delegate().waitingFiles().isEmpty());
     EXPECT_TRUE(dialogs.alerts().isEmpty());
 

@@ -29,7 +29,7 @@ QColor textColor(const QWidget *widget)
 QStringList regionKeys(const StudioController &controller)
 {
     QStringList keys;
-    for (const SkinRegion &region : controller.design().regions()) {
+    for (const SkinRegion &region : controller.design().regions().list()) {
         keys << region.key;
     }
     return keys;
@@ -61,7 +61,7 @@ TEST_F(ControllerTest, AddingAndDeletingRegionsKeepsTableSelectionAndPictureLine
 
     // Deleting the first of three keeps index 0 selected.
     c().tableView->selectRow(0);
-    EXPECT_EQ(controller->design().selectedIndex(), 0);
+    EXPECT_EQ(controller->design().regions().selectedIndex(), 0);
     click(c().deleteRegionBtn);
     EXPECT_EQ(regionKeys(*controller), QStringList({"library", "region3"}));
     EXPECT_EQ(c().tableView->selectedRow(), 0);
@@ -71,7 +71,7 @@ TEST_F(ControllerTest, AddingAndDeletingRegionsKeepsTableSelectionAndPictureLine
     click(c().deleteRegionBtn);
     EXPECT_EQ(controller->statusText(),
               "已删除区域 region3，当前没有区域（点「＋ 添加」重新设计）");
-    EXPECT_EQ(controller->design().selectedIndex(), -1);
+    EXPECT_EQ(controller->design().regions().selectedIndex(), -1);
     EXPECT_EQ(c().tableView->rowCount(), 0);
     EXPECT_EQ(c().tableView->selectedRow(), -1);
     EXPECT_FALSE(c().regionImagePickBtn->isEnabled());
@@ -90,8 +90,8 @@ TEST_F(ControllerTest, LockButtonLocksTheRowsRegionAgainstDeletingAndDragging)
     ASSERT_NE(lock, nullptr);
     EXPECT_EQ(lock->toolTip(), "锁定 曲库");
     click(lock);
-    EXPECT_TRUE(controller->design().regions().at(1).locked);
-    EXPECT_EQ(controller->design().selectedIndex(), 1);
+    EXPECT_TRUE(controller->design().regions().list().at(1).locked);
+    EXPECT_EQ(controller->design().regions().selectedIndex(), 1);
     EXPECT_EQ(controller->statusText(), "区域 library 已锁定");
     lock = c().tableView->lockButton(1);
     EXPECT_EQ(lock->toolTip(), "解锁 曲库");
@@ -101,20 +101,20 @@ TEST_F(ControllerTest, LockButtonLocksTheRowsRegionAgainstDeletingAndDragging)
 
     click(c().deleteRegionBtn);
     EXPECT_EQ(controller->statusText(), "区域已锁定，请先解锁再删除");
-    EXPECT_EQ(controller->design().regions().size(), 2);
+    EXPECT_EQ(controller->design().regions().list().size(), 2);
 
     // A drag on the locked region moves nothing, not even the canvas's copy reaches the design.
     CanvasView *canvas = c().canvas;
-    const SkinRegion before = controller->design().regions().at(1);
+    const SkinRegion before = controller->design().regions().list().at(1);
     const QPointF centre = canvas->rect(before).center();
     drag(canvas, centre, centre + QPointF(-40, -30));
-    EXPECT_EQ(controller->design().regions().at(1), before);
+    EXPECT_EQ(controller->design().regions().list().at(1), before);
 
     // Unlocked again, the same drag moves it, and the table keeps its row selected.
     click(c().tableView->lockButton(1));
     EXPECT_EQ(controller->statusText(), "区域 library 已解锁");
     drag(canvas, centre, centre + QPointF(-40, -30));
-    EXPECT_LT(controller->design().regions().at(1).y, before.y);
+    EXPECT_LT(controller->design().regions().list().at(1).y, before.y);
     EXPECT_EQ(c().tableView->selectedRow(), 1);
 }
 
@@ -122,12 +122,12 @@ TEST_F(ControllerTest, CanvasAndTableSelectionsSelectTheRegion)
 {
     start();
     CanvasView *canvas = c().canvas;
-    const QPointF topbar = canvas->rect(controller->design().regions().at(0)).center();
+    const QPointF topbar = canvas->rect(controller->design().regions().list().at(0)).center();
     c().tableView->selectRow(1);
-    EXPECT_EQ(controller->design().selectedIndex(), 1);
+    EXPECT_EQ(controller->design().regions().selectedIndex(), 1);
     EXPECT_EQ(canvas->selectedIndex(), 1);
     QTest::mouseClick(canvas, Qt::LeftButton, Qt::NoModifier, topbar.toPoint());
-    EXPECT_EQ(controller->design().selectedIndex(), 0);
+    EXPECT_EQ(controller->design().regions().selectedIndex(), 0);
     EXPECT_EQ(c().tableView->selectedRow(), 0);
 }
 
@@ -148,7 +148,7 @@ TEST_F(ControllerTest, RegionPictureIsChosenDecodedAndClearedOnlyWhenEditable)
     EXPECT_EQ(panel.types.contains("webp"), QImageReader::supportedImageFormats().contains("webp"));
     EXPECT_FALSE(panel.types.contains("gif"));
 
-    EXPECT_EQ(controller->design().regions().at(0).imagePath, png);
+    EXPECT_EQ(controller->design().regions().list().at(0).imagePath, png);
     EXPECT_EQ(controller->statusText(),
               "区域 topbar 使用独立图片：face.png（按区域矩形 aspect-fill，不套用照片变换；可用下方"
               "缩放/偏移微调构图）");
@@ -162,7 +162,7 @@ TEST_F(ControllerTest, RegionPictureIsChosenDecodedAndClearedOnlyWhenEditable)
     dialogs.paths = {bogus};
     click(c().regionImagePickBtn);
     EXPECT_EQ(dialogs.alerts().last(), "无法读取图片: 文件可能不是受支持的图片格式：bogus.png");
-    EXPECT_EQ(controller->design().regions().at(0).imagePath, png);
+    EXPECT_EQ(controller->design().regions().list().at(0).imagePath, png);
 
     // Locked with a picture: the name in the faint colour, both buttons off, no panel opens.
     click(c().tableView->lockButton(0));
@@ -173,11 +173,11 @@ TEST_F(ControllerTest, RegionPictureIsChosenDecodedAndClearedOnlyWhenEditable)
     controller->chooseRegionImage();
     controller->clearRegionImage();
     EXPECT_EQ(dialogs.of(ScriptedDialogs::Kind::OpenFile).size(), panels);
-    EXPECT_EQ(controller->design().regions().at(0).imagePath, png);
+    EXPECT_EQ(controller->design().regions().list().at(0).imagePath, png);
 
     click(c().tableView->lockButton(0));
     click(c().regionImageClearBtn);
-    EXPECT_FALSE(controller->design().regions().at(0).imagePath.has_value());
+    EXPECT_FALSE(controller->design().regions().list().at(0).imagePath.has_value());
     EXPECT_EQ(controller->statusText(), "区域 topbar 已恢复为跟随全局照片");
     EXPECT_EQ(c().regionImageStatus->text(), "跟随全局照片");
     EXPECT_EQ(textColor(c().regionImageStatus), Theme::textDim);
@@ -187,20 +187,20 @@ TEST_F(ControllerTest, OpacitySlidersApplyUserMovesButNotTheControllersOwnWrites
 {
     start();
     c().bgOpacitySlider->slider()->setValue(800); // a user drag to 0.8
-    EXPECT_DOUBLE_EQ(controller->design().backgroundOpacity(), 0.8);
+    EXPECT_DOUBLE_EQ(controller->design().backdrop().backgroundOpacity(), 0.8);
     EXPECT_EQ(c().bgOpacityValue->text(), "0.80");
 
     DoubleSlider *library = c().slotOpacitySliders.at(2);
     library->slider()->setValue(0);
-    EXPECT_DOUBLE_EQ(controller->design().slotOpacities().value("library"), 0.05);
+    EXPECT_DOUBLE_EQ(controller->design().backdrop().slotOpacities().value("library"), 0.05);
     EXPECT_EQ(c().slotOpacityValues.at(2)->text(), "0.05");
 
     // A refresh writes every slider; none of those writes may come back as an edit.
     controller->design().bgOpacityChanged(0.2);
     controller->syncUI();
     EXPECT_DOUBLE_EQ(c().bgOpacitySlider->value(), 0.2);
-    EXPECT_DOUBLE_EQ(controller->design().backgroundOpacity(), 0.2);
-    EXPECT_DOUBLE_EQ(controller->design().slotOpacities().value("library"), 0.05);
+    EXPECT_DOUBLE_EQ(controller->design().backdrop().backgroundOpacity(), 0.2);
+    EXPECT_DOUBLE_EQ(controller->design().backdrop().slotOpacities().value("library"), 0.05);
 }
 
 TEST_F(ControllerTest, LibraryTransformFieldsTakeTypedValuesBeyondTheSlidersAndClamp)
@@ -225,14 +225,14 @@ TEST_F(ControllerTest, LibraryTransformFieldsTakeTypedValuesBeyondTheSlidersAndC
         type(test.field, test.typed);
         EXPECT_EQ(test.field->text(), test.shown) << test.typed.toStdString();
     }
-    EXPECT_DOUBLE_EQ(controller->design().libraryTransform().scale, 0.2);
-    EXPECT_DOUBLE_EQ(controller->design().libraryTransform().offsetX, -1);
+    EXPECT_DOUBLE_EQ(controller->design().backdrop().libraryTransform().scale, 0.2);
+    EXPECT_DOUBLE_EQ(controller->design().backdrop().libraryTransform().offsetX, -1);
     EXPECT_DOUBLE_EQ(c().canvas->libraryScale(), 0.2);
     EXPECT_DOUBLE_EQ(c().canvas->libraryOffsetX(), -1);
     EXPECT_DOUBLE_EQ(c().photoSliders.at(1)->value(), -0.5);
 
     c().photoSliders.at(2)->slider()->setValue(750); // a user drag to 0.25
-    EXPECT_DOUBLE_EQ(controller->design().libraryTransform().offsetY, 0.25);
+    EXPECT_DOUBLE_EQ(controller->design().backdrop().libraryTransform().offsetY, 0.25);
     EXPECT_EQ(c().photoFields.at(2)->text(), "0.25");
     EXPECT_DOUBLE_EQ(c().canvas->libraryOffsetY(), 0.25);
 
@@ -272,7 +272,7 @@ TEST_F(ControllerTest, LibraryPartitionTakesStillsAndMovingPicturesAndShowsThemO
     dialogs.paths = {video};
     click(c().slotPickButtons.at(2));
     EXPECT_EQ(dialogs.of(ScriptedDialogs::Kind::Alert).last().title, "动态背景偏大");
-    EXPECT_EQ(controller->design().slotImagePaths().value("library"), video);
+    EXPECT_EQ(controller->design().backdrop().slotImagePaths().value("library"), video);
     EXPECT_EQ(controller->statusText(),
               "歌单动态背景已载入：long.mp4（保存皮肤后重启 Serato 生效，循环无声播放）");
 
@@ -326,11 +326,11 @@ TEST_F(ControllerTest, PhotoLoadsIntoCanvasAndLabelAndBadPhotoChangesNothing)
     EXPECT_EQ(c().canvas->photo().size(), QSize(320, 200));
     EXPECT_EQ(c().photoLabel->text(), "room.png  ·  照片 320×200  ·  预览 100%  ·  " +
                                           DisplayText::fileSize(QFileInfo(photo).size()));
-    const int revision = controller->design().photoRevision();
+    const int revision = controller->design().backdrop().photoRevision();
 
     controller->loadPhoto(writeTestFile(m_home.path("pictures/broken.jpg"), "\xff\xd8 broken"));
     EXPECT_EQ(dialogs.alerts().last(), "无法读取图片: 文件可能不是受支持的图片格式：broken.jpg");
-    EXPECT_EQ(controller->design().photoRevision(), revision);
+    EXPECT_EQ(controller->design().backdrop().photoRevision(), revision);
     EXPECT_EQ(c().canvas->photo().size(), QSize(320, 200));
 }
 
@@ -341,7 +341,7 @@ TEST_F(ControllerTest, PreviewDemoOpensThePreviewThatFollowsEditsAndAsksForPhoto
     PreviewWindow *preview = controller->preview();
     ASSERT_NE(preview, nullptr);
     EXPECT_TRUE(preview->isVisible());
-    EXPECT_EQ(controller->design().regions().size(), 5);
+    EXPECT_EQ(controller->design().regions().list().size(), 5);
     EXPECT_EQ(c().tableView->rowCount(), 5);
     EXPECT_EQ(preview->statusLabel()->text(),
               "皮肤：自定义皮肤1 · 区域 5 个 · 照片缩放 1.00 · 底图透明度 0.35");

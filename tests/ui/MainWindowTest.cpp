@@ -134,9 +134,14 @@ TEST(DisplayText, FileSizesUseDecimalUnits)
 
 TEST(DisplayText, ZoomPercentRoundsHalfAwayFromZero)
 {
-    EXPECT_EQ(DisplayText::zoomPercent(1.254), 125);
-    EXPECT_EQ(DisplayText::zoomPercent(0.125), 13);
-    EXPECT_EQ(DisplayText::zoomPercent(0.25), 25);
+    const QList<std::pair<double, int>> cases = {
+        {1.0, 100}, {1.254, 125}, {0.25, 25}, {0.125, 13}, {0.004, 0}};
+    for (const auto &[zoom, percent] : cases) {
+        EXPECT_EQ(DisplayText::zoomPercent(zoom), percent) << zoom;
+    }
+    EXPECT_EQ(DisplayText::zoomText(125), QStringLiteral("125%"));
+    EXPECT_EQ(DisplayText::previewZoomText(DisplayText::zoomPercent(1.254)),
+              QStringLiteral("预览 125%"));
 }
 
 TEST(DoubleSlider, MapsItsStepsOntoTheRangeAndShowsOutOfRangeValuesAtTheEnds)

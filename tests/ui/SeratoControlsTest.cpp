@@ -41,7 +41,8 @@ TEST_F(ControllerTest, PopupListsServedBundlesInFinderOrderAndKeepsThePickedInde
     popup->setCurrentIndex(1);
     click(c().rescanBtn);
     EXPECT_EQ(popup->currentIndex(), 1);
-    EXPECT_EQ(controller->seratoSelection().selectedSeratoApp()->name(), "Serato DJ Pro 10");
+    EXPECT_EQ(controller->seratoSession().selection().selectedSeratoApp()->name(),
+              "Serato DJ Pro 10");
 
     // The picked bundle is gone: the last one left is picked.
     QDir(apps + "/Serato DJ Pro 10.app").removeRecursively();

@@ -55,13 +55,13 @@ TEST_F(ControllerTest, ClickingACardSavesTheCurrentSlotAndLoadsTheOther)
     EXPECT_EQ(controller->design().currentSlotID(), "slot2");
     EXPECT_EQ(controller->statusText(),
               "已切换到「自定义皮肤2」：当前槽位已自动保存，目标槽位已加载");
-    EXPECT_EQ(controller->design().regions().size(), 2);
+    EXPECT_EQ(controller->design().regions().list().size(), 2);
     EXPECT_EQ(c().skinNameField->text(), "自定义皮肤2");
     EXPECT_TRUE(controller->skinCards().value("slot2")->isActive());
     EXPECT_EQ(controller->skinCards().value("slot1")->subtitle(), "已保存 · 3 区域");
 
     QTest::mouseClick(controller->skinCards().value("slot1"), Qt::LeftButton);
-    EXPECT_EQ(controller->design().regions().size(), 3);
+    EXPECT_EQ(controller->design().regions().list().size(), 3);
     EXPECT_EQ(c().tableView->rowCount(), 3);
 }
 
@@ -159,7 +159,7 @@ TEST_F(ControllerTest, StartShowsTheSlotsPhoto)
     project.photoPath = photo;
     writeTestFile(SkinSlots::projectPath(1), project.encode());
     start();
-    EXPECT_EQ(controller->design().photoPath(), photo);
+    EXPECT_EQ(controller->design().backdrop().photoPath(), photo);
     EXPECT_TRUE(c().photoLabel->text().contains("slot.png"))
         << c().photoLabel->text().toStdString();
     controller->saveBeforeQuit();
@@ -327,12 +327,12 @@ TEST_F(ControllerTest, ExportFolderAndProjectFilesGoThroughTheirPanels)
     dialogs.paths = {project};
     click(c().openProjectBtn);
     EXPECT_EQ(dialogs.calls.last().title, "打开工程");
-    EXPECT_EQ(controller->design().regions().size(), 3);
+    EXPECT_EQ(controller->design().regions().list().size(), 3);
     EXPECT_EQ(c().tableView->rowCount(), 3);
     EXPECT_EQ(controller->statusText(), "已打开工程：" + project);
 
     dialogs.paths = {writeTestFile(m_home.path("bad.skinproj"), "{ no json")};
     click(c().openProjectBtn);
     EXPECT_EQ(dialogs.of(ScriptedDialogs::Kind::Alert).last().title, "打开工程失败");
-    EXPECT_EQ(controller->design().regions().size(), 3);
+    EXPECT_EQ(controller->design().regions().list().size(), 3);
 }

@@ -1,6 +1,4 @@
-// Preparing an export of the design and reporting its outcome.
-
-#include "studio/StudioDesign.h"
+#include "studio/ExportPreparation.h"
 
 #include "studio/StudioTexts.h"
 
@@ -13,14 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace Internal {
+namespace {
 
 const QString libraryKey = QStringLiteral("library");
 
 // The base picture of an export without photo; null only when it cannot be allocated.
 QImage blankBase()
 {
-    QImage image(StudioDesign::blankBaseWidth, StudioDesign::blankBaseHeight, QImage::Format_RGB32);
+    QImage image(ExportPreparation::blankBaseWidth, ExportPreparation::blankBaseHeight,
+                 QImage::Format_RGB32);
     if (!image.isNull()) {
         image.fill(Qt::black);
     }
@@ -41,50 +40,42 @@ bool sameDirectory(const QString &a, const QString &b)
                .compare(b.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace Internal
+} // namespace
 
-bool StudioDesign::hasNativeBackground() const
-{
-    for (const QString &key : {QStringLiteral("topbar"), Internal::libraryKey}) {
-        const QString path = m_slotImagePaths.value(key);
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
-            return true;
-        }
-    }
-    return false;
-}
+namespace ExportPreparation {
 
-Precheck StudioDesign::checkExport()
+Precheck checkExport(DesignState &state)
 {
     Precheck check;
-    if (m_photoImage.isNull() && Internal::blankBase().isNull()) {
+    if (state.backdrop.photoImage().isNull() && blankBase().isNull()) {
         check.stop = StudioTexts::missingBase();
         return check;
     }
-    m_skinName = cleanedSkinName();
+    state.skinName = Exporter::safeSkinName(state.skinName);
     check.skinNameChanged = true;
 
-    const bool native = hasNativeBackground();
-    if (m_regions.isEmpty()) {
-        if (m_bgOpacity < 0.02 && !native) {
+    const bool native = state.backdrop.hasNativeBackground();
+    if (state.regions.list().isEmpty()) {
+        if (state.backdrop.backgroundOpacity() < 0.02 && !native) {
             check.stop = StudioTexts::nothingToShow();
         } else if (!native) {
-            check.question = Question{StudioTexts::backgroundOnlyTitle(),
-                                      StudioTexts::backgroundOnlyText(m_bgOpacity),
-                                      {StudioTexts::continueExport(), StudioTexts::cancel()}};
+            check.question =
+                Question{StudioTexts::backgroundOnlyTitle(),
+                         StudioTexts::backgroundOnlyText(state.backdrop.backgroundOpacity()),
+                         {StudioTexts::continueExport(), StudioTexts::cancel()}};
         }
-    } else if (m_regions.size() > Exporter::engineMaxRegions) {
+    } else if (state.regions.list().size() > Exporter::engineMaxRegions) {
         check.question = Question{StudioTexts::tooManyRegionsTitle(),
-                                  StudioTexts::tooManyRegionsText(m_regions.size()),
+                                  StudioTexts::tooManyRegionsText(state.regions.list().size()),
                                   {StudioTexts::tooManyRegionsContinue(), StudioTexts::cancel()}};
     }
     return check;
 }
 
-QList<int> StudioDesign::slotsSharingSkinDir() const
+QList<int> slotsSharingSkinDir(const DesignState &state, const DesignSlots &side)
 {
-    const QString target = Internal::skinDirOf(m_exportRoot, cleanedSkinName());
-    const std::optional<int> current = SkinSlots::parse(m_currentSlotID);
+    const QString target = skinDirOf(side.exportRoot(), Exporter::safeSkinName(state.skinName));
+    const std::optional<int> current = SkinSlots::parse(side.currentSlotID());
     QList<int> sharing;
     for (const int n : SkinSlots::customSlotIndices()) {
         if (n == current) {
@@ -95,24 +86,24 @@ QList<int> StudioDesign::slotsSharingSkinDir() const
             const ProjectFile project = ProjectFile::read(SkinSlots::projectPath(n));
             const QString root = project.exportDir && !project.exportDir->isEmpty()
                                      ? *project.exportDir
-                                     : m_exportRoot;
-            theirs = Internal::skinDirOf(root, project.skinName);
+                                     : side.exportRoot();
+            theirs = skinDirOf(root, project.skinName);
         } catch (const OperationError &) {
             // Such a slot is loaded from its own skin directory.
             if (QFileInfo(SkinSlots::customDir(n)).isDir()) {
                 theirs = SkinSlots::customDir(n);
             }
         }
-        if (!theirs.isEmpty() && Internal::sameDirectory(theirs, target)) {
+        if (!theirs.isEmpty() && sameDirectory(theirs, target)) {
             sharing.append(n);
         }
     }
     return sharing;
 }
 
-std::optional<Question> StudioDesign::sharedSkinDirQuestion() const
+std::optional<Question> sharedSkinDirQuestion(const DesignState &state, const DesignSlots &side)
 {
-    const QList<int> sharing = slotsSharingSkinDir();
+    const QList<int> sharing = slotsSharingSkinDir(state, side);
     if (sharing.isEmpty()) {
         return std::nullopt;
     }
@@ -122,57 +113,60 @@ std::optional<Question> StudioDesign::sharedSkinDirQuestion() const
     }
     return Question{
         StudioTexts::sharedSkinDirTitle(),
-        StudioTexts::sharedSkinDirText(names, Internal::skinDirOf(m_exportRoot, cleanedSkinName())),
+        StudioTexts::sharedSkinDirText(
+            names, skinDirOf(side.exportRoot(), Exporter::safeSkinName(state.skinName))),
         {StudioTexts::exportAnyway(), StudioTexts::cancel()},
         1};
 }
 
-ExportJob StudioDesign::prepareExport() const
+ExportJob prepareExport(const DesignState &state, const DesignSlots &side)
 {
     ExportJob job;
     ExportRequest &request = job.request;
-    request.image = m_photoImage.isNull() ? Internal::blankBase() : m_photoImage;
+    request.image =
+        state.backdrop.photoImage().isNull() ? blankBase() : state.backdrop.photoImage();
     // The photo and the still library picture reach the export decoded; their files must stay.
-    if (m_photoPath && !m_photoPath->isEmpty()) {
-        request.protectedPaths.append(*m_photoPath);
+    if (state.backdrop.photoPath() && !state.backdrop.photoPath()->isEmpty()) {
+        request.protectedPaths.append(*state.backdrop.photoPath());
     }
-    request.transform = m_photoTransform;
-    request.regions = m_regions;
-    request.backgroundOpacity = m_bgOpacity;
-    request.fontColor = m_fontColor;
+    request.transform = state.backdrop.photoTransform();
+    request.regions = state.regions.list();
+    request.backgroundOpacity = state.backdrop.backgroundOpacity();
+    request.fontColor = state.backdrop.fontColor();
 
-    job.skippedIcons = resolvedIcons().skipped;
+    job.skippedIcons = side.resolvedIcons(state).skipped;
 
-    const QString library = m_slotImagePaths.value(Internal::libraryKey);
+    const QString library = state.backdrop.slotImagePaths().value(libraryKey);
     if (!library.isEmpty()) {
         const QFileInfo info(library);
-        if (info.isDir() || isMovingPicture(library)) {
+        if (info.isDir() || DesignBackdrop::isMovingPicture(library)) {
             if (info.isReadable()) {
-                request.slotMediaPaths.insert(Internal::libraryKey, library);
+                request.slotMediaPaths.insert(libraryKey, library);
             } else {
                 job.notes.append(StudioTexts::movingLibraryUnreadable(library));
             }
         } else if (const QImage still = Exporter::loadCGImage(library); !still.isNull()) {
-            request.slotImages.insert(Internal::libraryKey, still);
+            request.slotImages.insert(libraryKey, still);
             request.protectedPaths.append(library);
         } else {
             job.notes.append(StudioTexts::stillLibraryUnreadable());
         }
     }
 
-    request.slotOpacity = m_slotOpacities;
-    request.slotMid = m_slotMid;
-    request.slotLibrary = m_slotLibrary;
-    request.libraryScale = m_libraryTransform.scale;
-    request.libraryOffsetX = m_libraryTransform.offsetX;
-    request.libraryOffsetY = m_libraryTransform.offsetY;
-    request.skinName = cleanedSkinName();
-    request.exportRoot = m_exportRoot;
-    job.slotID = m_currentSlotID;
+    request.slotOpacity = state.backdrop.slotOpacities();
+    request.slotMid = state.backdrop.slotMid();
+    request.slotLibrary = state.backdrop.slotLibrary();
+    request.libraryScale = state.backdrop.libraryTransform().scale;
+    request.libraryOffsetX = state.backdrop.libraryTransform().offsetX;
+    request.libraryOffsetY = state.backdrop.libraryTransform().offsetY;
+    request.skinName = Exporter::safeSkinName(state.skinName);
+    request.exportRoot = side.exportRoot();
+    job.slotID = side.currentSlotID();
     return job;
 }
 
-StudioResult StudioDesign::finishExport(const ExportJob &job, const ExportResult &result)
+StudioResult finishExport(const ExportJob &job, const ExportResult &result,
+                          const DesignState &state, DesignSlots &side)
 {
     QStringList notes = result.warnings;
     for (const QString &name : job.skippedIcons) {
@@ -186,12 +180,12 @@ StudioResult StudioDesign::finishExport(const ExportJob &job, const ExportResult
     SkinSlots::setDefaultSkinName(job.request.skinName);
     SkinSlots::setActiveSlotID(job.slotID);
     // The exported skin is the default again: its slot's card is the active one.
-    if (job.slotID == m_currentSlotID) {
-        m_seratoUntouched = false;
-    }
-    saveCurrentSlot(true);
+    side.exported(job.slotID);
+    side.saveCurrentSlot(state, true);
 
     report +=
         StudioTexts::defaultSkinLine(SkinSlots::defaultSkinName().value_or(job.request.skinName));
     return StudioResult::withStatus(report);
 }
+
+} // namespace ExportPreparation
