@@ -509,12 +509,15 @@ StatusBarTexts DesignSlots::statusBar(const DesignState &state) const
         texts.skin = StudioTexts::statusSkin(SkinSlots::displayName(m_currentSlotID));
         texts.meta = StudioTexts::statusMeta(SkinSlots::isConfigured(m_currentSlotID),
                                              state.regions.list().size());
+        // The badge belongs to a skin that Serato starts with; next to "未设置默认皮肤" it would
+        // contradict the text.
+        const std::optional<QString> defaultSkin = SkinSlots::defaultSkinName();
+        texts.showDefaultBadge =
+            defaultSkin && *defaultSkin == Exporter::safeSkinName(state.skinName);
     } else {
         texts.skin = StudioTexts::statusNoSkin();
         texts.meta = StudioTexts::statusNoDefault();
     }
-    const std::optional<QString> defaultSkin = SkinSlots::defaultSkinName();
-    texts.showDefaultBadge = defaultSkin && *defaultSkin == Exporter::safeSkinName(state.skinName);
     return texts;
 }
 

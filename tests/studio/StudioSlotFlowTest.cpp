@@ -189,6 +189,11 @@ TEST_F(SlotFlowTest, CancellingLeavesNoActiveSlotAndNoDefault)
     EXPECT_EQ(design.currentSlotID(), QStringLiteral("slot1"));
     EXPECT_FALSE(design.saveCurrentSlot(false).alert);
     EXPECT_TRUE(QFileInfo::exists(SkinSlots::projectPath(1)));
+    // A default skin of the same name, set while the design stays untouched, shows no badge
+    // beside "未设置默认皮肤".
+    SkinSlots::setDefaultSkinName(QStringLiteral("自定义皮肤1"));
+    EXPECT_EQ(design.statusBar(),
+              (StatusBarTexts{"当前：原版（未换肤）", "未设置默认皮肤", false}));
 }
 
 TEST_F(SlotFlowTest, EditsAfterCancellingAreSavedIntoTheSlot)
