@@ -13,7 +13,7 @@
 
 namespace InfoPlist {
 
-namespace Internal {
+namespace {
 
 // An Info.plist is a few kilobytes; anything far larger is not one.
 constexpr qint64 maxPlistBytes = 8 * 1024 * 1024;
@@ -24,11 +24,11 @@ struct PlistFree
 };
 using PlistPtr = std::unique_ptr<void, PlistFree>;
 
-} // namespace Internal
+} // namespace
 
 std::optional<QString> topLevelString(const QByteArray &plistBytes, const char *key)
 {
-    if (plistBytes.isEmpty() || plistBytes.size() > Internal::maxPlistBytes) {
+    if (plistBytes.isEmpty() || plistBytes.size() > maxPlistBytes) {
         return std::nullopt;
     }
     // libplist descends recursively: anything nested deeper than any real Info.plist is refused
@@ -45,7 +45,7 @@ std::optional<QString> topLevelString(const QByteArray &plistBytes, const char *
         }
         plist_from_xml(plistBytes.constData(), uint32_t(plistBytes.size()), &parsed);
     }
-    const Internal::PlistPtr root(parsed);
+    const PlistPtr root(parsed);
     if (!root || plist_get_node_type(parsed) != PLIST_DICT) {
         return std::nullopt;
     }
@@ -86,7 +86,7 @@ std::optional<int> majorVersionFromBytes(const QByteArray &plistBytes)
 
 std::optional<int> bundleMajorVersion(const QString &plistPath)
 {
-    const std::optional<QByteArray> bytes = FileOps::readAll(plistPath, Internal::maxPlistBytes);
+    const std::optional<QByteArray> bytes = FileOps::readAll(plistPath, maxPlistBytes);
     if (!bytes) {
         return std::nullopt;
     }

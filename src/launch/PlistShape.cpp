@@ -6,7 +6,6 @@
 namespace PlistShape {
 
 namespace {
-namespace Internal {
 
 // ---- XML
 
@@ -144,12 +143,11 @@ struct Frame
     quint64 next = 0;
 };
 
-} // namespace Internal
 } // namespace
 
 bool isBinary(QByteArrayView bytes)
 {
-    return bytes.startsWith(Internal::binaryMagic);
+    return bytes.startsWith(binaryMagic);
 }
 
 bool xmlWithinDepth(QByteArrayView bytes, int maxDepth)
@@ -163,13 +161,13 @@ bool xmlWithinDepth(QByteArrayView bytes, int maxDepth)
         }
         const QByteArrayView rest = bytes.sliced(open);
         if (rest.startsWith("<!--")) {
-            i = Internal::pastText(bytes, open + 4, "-->");
+            i = pastText(bytes, open + 4, "-->");
         } else if (rest.startsWith("<![CDATA[")) {
-            i = Internal::pastText(bytes, open + 9, "]]>");
+            i = pastText(bytes, open + 9, "]]>");
         } else if (rest.startsWith("<?")) {
-            i = Internal::pastText(bytes, open + 2, "?>");
+            i = pastText(bytes, open + 2, "?>");
         } else {
-            const qsizetype end = Internal::markupEnd(bytes, open + 1);
+            const qsizetype end = markupEnd(bytes, open + 1);
             if (end < 0) {
                 return false;
             }
@@ -188,7 +186,6 @@ bool xmlWithinDepth(QByteArrayView bytes, int maxDepth)
 
 bool binaryWithinDepth(QByteArrayView bytes, int maxDepth)
 {
-    using namespace Internal;
     Table table;
     if (!isBinary(bytes) || !readTrailer(bytes, table)) {
         return false;

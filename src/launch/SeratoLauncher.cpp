@@ -14,7 +14,6 @@
 #include <chrono>
 
 namespace {
-namespace Internal {
 
 const QString webEngineResources =
     QStringLiteral("Contents/qt/lib/QtWebEngineCore.framework/Versions/A/Resources");
@@ -24,7 +23,6 @@ Alert openFailure(const QString &title, const ToolRunner::Result &run)
     return Alert{title, run.error};
 }
 
-} // namespace Internal
 } // namespace
 
 SeratoLauncher::SeratoLauncher(LaunchEnvironment environment)
@@ -61,7 +59,7 @@ QStringList SeratoLauncher::openArguments(const QString &bundlePath, const QStri
         QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX=1"),
         QStringLiteral("--env"),
         QStringLiteral("QTWEBENGINE_RESOURCES_PATH=") + bundle + QLatin1Char('/') +
-            Internal::webEngineResources,
+            webEngineResources,
     };
 }
 
@@ -100,7 +98,7 @@ LaunchOutcome SeratoLauncher::launchSerato(const LaunchRequest &request) const
         ToolRunner::run(m_environment.open, openArguments(bundle, skinDir, *request.engine),
                         ToolRunner::Output::Discard);
     if (!open.started) {
-        return {{}, Internal::openFailure(LaunchTexts::launchFailedTitle, open)};
+        return {{}, openFailure(LaunchTexts::launchFailedTitle, open)};
     }
     if (!open.succeeded()) {
         return {{},
@@ -146,7 +144,7 @@ LaunchOutcome SeratoLauncher::restartUntouched(const std::optional<SeratoApp> &a
             ? ToolRunner::run(m_environment.open, arguments, ToolRunner::Output::Inherit)
             : ToolRunner::startDetached(m_environment.open, arguments, ToolRunner::Output::Inherit);
     if (!open.started) {
-        return {{}, Internal::openFailure(failedTitle, open)};
+        return {{}, openFailure(failedTitle, open)};
     }
     if (waitForOpen) {
         return {LaunchTexts::restoredPrefix + app->name(), std::nullopt};

@@ -11,7 +11,7 @@
 
 namespace SeratoScanner {
 
-namespace Internal {
+namespace {
 
 const QString bundleExtension = QStringLiteral("app");
 const QString mainExecutable = QStringLiteral("Serato DJ Pro");
@@ -21,7 +21,7 @@ bool isExecutableFile(const QFileInfo &info)
     return info.isFile() && info.isExecutable();
 }
 
-} // namespace Internal
+} // namespace
 
 std::optional<int> seratoMajorVersion(const QString &bundlePath)
 {
@@ -35,7 +35,7 @@ QList<SeratoApp> scan(const QString &applicationsDir)
     QList<SeratoApp> apps;
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
-        if (entry.suffix() != Internal::bundleExtension ||
+        if (entry.suffix() != bundleExtension ||
             !name.toLower().startsWith(QLatin1String("serato"))) {
             continue;
         }
@@ -60,14 +60,14 @@ QList<SeratoApp> scan(const QString &applicationsDir)
 std::optional<QString> seratoBinary(const QString &bundlePath)
 {
     const QString macOS = bundlePath + QStringLiteral("/Contents/MacOS");
-    const QFileInfo main(macOS + QLatin1Char('/') + Internal::mainExecutable);
-    if (Internal::isExecutableFile(main)) {
+    const QFileInfo main(macOS + QLatin1Char('/') + mainExecutable);
+    if (isExecutableFile(main)) {
         return main.absoluteFilePath();
     }
     const QFileInfoList entries = QDir(macOS).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo &entry : entries) {
-        if (entry.suffix() == Internal::bundleExtension || !Internal::isExecutableFile(entry) ||
+        if (entry.suffix() == bundleExtension || !isExecutableFile(entry) ||
             entry.fileName().toLower().contains(QLatin1String("crashpad"))) {
             continue;
         }

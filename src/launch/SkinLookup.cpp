@@ -11,7 +11,7 @@
 
 namespace SkinLookup {
 
-namespace Internal {
+namespace {
 
 // background.opacity is a small text file.
 constexpr qint64 maxTextBytes = 16 * 1024 * 1024;
@@ -31,7 +31,7 @@ double backgroundOpacity(const QString &skinDir)
     return NumberText::parseDecimal(QString::fromUtf8(*bytes).trimmed()).value_or(0);
 }
 
-} // namespace Internal
+} // namespace
 
 QString launchSkinName(const std::optional<QString> &defaultSkinName, const QString &nameField)
 {
@@ -43,10 +43,9 @@ QString launchSkinName(const std::optional<QString> &defaultSkinName, const QStr
 
 QString resolveSkinDir(const QString &name, const QString &exportRoot, const QString &homeSkinsRoot)
 {
-    const QString candidates[] = {Internal::join(exportRoot, name),
-                                  Internal::join(homeSkinsRoot, name)};
+    const QString candidates[] = {join(exportRoot, name), join(homeSkinsRoot, name)};
     for (const QString &candidate : candidates) {
-        if (QFileInfo(Internal::join(candidate, SkinDirFormat::regionsFile)).isFile()) {
+        if (QFileInfo(join(candidate, SkinDirFormat::regionsFile)).isFile()) {
             return candidate;
         }
     }
@@ -66,14 +65,14 @@ bool hasVisibleContent(const QString &skinDir)
                                       SkinDirFormat::libraryMp4, SkinDirFormat::libraryMov,
                                       SkinDirFormat::libraryFramesDir};
     for (const QString &entry : libraryEntries) {
-        if (QFileInfo::exists(Internal::join(skinDir, entry))) {
+        if (QFileInfo::exists(join(skinDir, entry))) {
             return true;
         }
     }
-    if (regionLineCount(Internal::join(skinDir, SkinDirFormat::regionsFile)) > 0) {
+    if (regionLineCount(join(skinDir, SkinDirFormat::regionsFile)) > 0) {
         return true;
     }
-    return Internal::backgroundOpacity(skinDir) >= visibleOpacityThreshold;
+    return backgroundOpacity(skinDir) >= visibleOpacityThreshold;
 }
 
 } // namespace SkinLookup

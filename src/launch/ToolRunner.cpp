@@ -8,7 +8,7 @@
 
 namespace ToolRunner {
 
-namespace Internal {
+namespace {
 
 void prepare(QProcess &process, const QString &program, const QStringList &arguments, Output output)
 {
@@ -38,7 +38,7 @@ int remaining(const QDeadlineTimer &deadline)
 // How long a killed tool gets to be reaped; KILL cannot be ignored, so this is only a safeguard.
 constexpr int reapMilliseconds = 1000;
 
-} // namespace Internal
+} // namespace
 
 Result run(const QString &program, const QStringList &arguments, Output output,
            std::optional<std::chrono::milliseconds> timeout)
@@ -51,19 +51,19 @@ Result run(const QString &program, const QStringList &arguments, Output output,
     const QDeadlineTimer deadline =
         timeout ? QDeadlineTimer(*timeout) : QDeadlineTimer(QDeadlineTimer::Forever);
     QProcess process;
-    Internal::prepare(process, program, arguments, output);
+    prepare(process, program, arguments, output);
     process.start();
-    const bool started = process.waitForStarted(Internal::remaining(deadline));
+    const bool started = process.waitForStarted(remaining(deadline));
     if (!started && process.state() == QProcess::NotRunning) {
         result.error = process.errorString();
         return result;
     }
     result.started = true;
-    if (!started || !process.waitForFinished(Internal::remaining(deadline))) {
+    if (!started || !process.waitForFinished(remaining(deadline))) {
         if (process.state() != QProcess::NotRunning) {
             result.timedOut = true;
             process.kill();
-            process.waitForFinished(Internal::reapMilliseconds);
+            process.waitForFinished(reapMilliseconds);
         }
     }
     result.crashed = process.exitStatus() == QProcess::CrashExit;
@@ -82,7 +82,7 @@ Result startDetached(const QString &program, const QStringList &arguments, Outpu
         return result;
     }
     QProcess process;
-    Internal::prepare(process, program, arguments, output);
+    prepare(process, program, arguments, output);
     result.started = process.startDetached();
     if (!result.started) {
         result.error = process.errorString();

@@ -8,7 +8,7 @@
 
 namespace AppPaths {
 
-namespace Internal {
+namespace {
 
 QString join(const QString &dir, const QString &relative)
 {
@@ -26,7 +26,7 @@ std::optional<QString> storedEngineCandidate()
     return isFolder ? join(*stored, engineRelativePath) : QDir::cleanPath(*stored);
 }
 
-} // namespace Internal
+} // namespace
 
 QString home()
 {
@@ -36,7 +36,7 @@ QString home()
 
 QString kitDir()
 {
-    return Internal::join(home(), QStringLiteral("Lumeshade"));
+    return join(home(), QStringLiteral("Lumeshade"));
 }
 
 QString executableDir()
@@ -73,7 +73,7 @@ std::optional<QString> resourcesDir()
     if (QFileInfo(bundle).suffix() != QLatin1String("app")) {
         return std::nullopt;
     }
-    const QString resources = Internal::join(bundle, QStringLiteral("Contents/Resources"));
+    const QString resources = join(bundle, QStringLiteral("Contents/Resources"));
     if (!QFileInfo(resources).isDir()) {
         return std::nullopt;
     }
@@ -83,10 +83,10 @@ std::optional<QString> resourcesDir()
 std::optional<QString> dylib()
 {
     QStringList candidates = {
-        Internal::join(containerDir(), engineRelativePath),
-        Internal::join(kitDir(), engineRelativePath),
+        join(containerDir(), engineRelativePath),
+        join(kitDir(), engineRelativePath),
     };
-    if (const std::optional<QString> stored = Internal::storedEngineCandidate()) {
+    if (const std::optional<QString> stored = storedEngineCandidate()) {
         candidates.append(*stored);
     }
     for (const QString &candidate : std::as_const(candidates)) {
@@ -107,13 +107,13 @@ QString enginePickerStartDir()
         }
         return QFileInfo(path).absolutePath();
     }
-    const QString bin = Internal::join(containerDir(), QStringLiteral("bin"));
+    const QString bin = join(containerDir(), QStringLiteral("bin"));
     return QFileInfo::exists(bin) ? bin : containerDir();
 }
 
 QString defaultExportRoot()
 {
-    return Internal::join(kitDir(), QStringLiteral("skins"));
+    return join(kitDir(), QStringLiteral("skins"));
 }
 
 QString exportRoot()
@@ -128,11 +128,11 @@ QString exportRoot()
 QStringList iconDirs()
 {
     QStringList dirs = {
-        Internal::join(containerDir(), QStringLiteral("skins/default")),
-        Internal::join(kitDir(), QStringLiteral("skins/default")),
+        join(containerDir(), QStringLiteral("skins/default")),
+        join(kitDir(), QStringLiteral("skins/default")),
     };
     if (const std::optional<QString> resources = resourcesDir()) {
-        dirs.append(Internal::join(*resources, QStringLiteral("icons")));
+        dirs.append(join(*resources, QStringLiteral("icons")));
     }
     return dirs;
 }

@@ -10,7 +10,7 @@
 
 namespace Preferences {
 
-namespace Internal {
+namespace {
 
 QMutex &mutex()
 {
@@ -40,12 +40,12 @@ QSettings &store()
     return *s;
 }
 
-} // namespace Internal
+} // namespace
 
 std::optional<QString> text(const QString &key)
 {
-    QMutexLocker lock(&Internal::mutex());
-    const QVariant v = Internal::store().value(key);
+    QMutexLocker lock(&mutex());
+    const QVariant v = store().value(key);
     if (!v.isValid() || v.typeId() == QMetaType::QVariantList ||
         v.typeId() == QMetaType::QStringList) {
         return std::nullopt;
@@ -58,14 +58,14 @@ std::optional<QString> text(const QString &key)
 
 void setText(const QString &key, const QString &value)
 {
-    QMutexLocker lock(&Internal::mutex());
-    Internal::store().setValue(key, value);
+    QMutexLocker lock(&mutex());
+    store().setValue(key, value);
 }
 
 std::optional<QList<int>> intList(const QString &key)
 {
-    QMutexLocker lock(&Internal::mutex());
-    const QVariant v = Internal::store().value(key);
+    QMutexLocker lock(&mutex());
+    const QVariant v = store().value(key);
     if (!v.isValid()) {
         return std::nullopt;
     }
@@ -106,41 +106,41 @@ void setIntList(const QString &key, const QList<int> &values)
     for (int v : values) {
         list.append(v);
     }
-    QMutexLocker lock(&Internal::mutex());
-    Internal::store().setValue(key, list);
+    QMutexLocker lock(&mutex());
+    store().setValue(key, list);
 }
 
 void setRaw(const QString &key, const QVariant &value)
 {
-    QMutexLocker lock(&Internal::mutex());
-    Internal::store().setValue(key, value);
+    QMutexLocker lock(&mutex());
+    store().setValue(key, value);
 }
 
 void remove(const QString &key)
 {
-    QMutexLocker lock(&Internal::mutex());
-    Internal::store().remove(key);
+    QMutexLocker lock(&mutex());
+    store().remove(key);
 }
 
 bool contains(const QString &key)
 {
-    QMutexLocker lock(&Internal::mutex());
-    return Internal::store().contains(key);
+    QMutexLocker lock(&mutex());
+    return store().contains(key);
 }
 
 void sync()
 {
-    QMutexLocker lock(&Internal::mutex());
-    Internal::store().sync();
+    QMutexLocker lock(&mutex());
+    store().sync();
 }
 
 void reopen()
 {
-    QMutexLocker lock(&Internal::mutex());
-    if (Internal::slot()) {
-        Internal::slot()->sync();
+    QMutexLocker lock(&mutex());
+    if (slot()) {
+        slot()->sync();
     }
-    Internal::slot().reset();
+    slot().reset();
 }
 
 } // namespace Preferences

@@ -9,12 +9,10 @@
 #include <memory>
 
 namespace {
-namespace Internal {
 
 // The whole set of Qt's modules first; its base module alone when only that one is there.
 const QStringList catalogues = {QStringLiteral("qt_zh_CN"), QStringLiteral("qtbase_zh_CN")};
 
-} // namespace Internal
 } // namespace
 
 namespace QtTranslations {
@@ -32,7 +30,7 @@ QStringList searchDirs()
 bool loadChinese(QTranslator &translator, const QStringList &dirs)
 {
     for (const QString &dir : dirs) {
-        for (const QString &catalogue : Internal::catalogues) {
+        for (const QString &catalogue : catalogues) {
             if (translator.load(catalogue, dir)) {
                 return true;
             }

@@ -26,7 +26,6 @@ struct TerminationSignals::PreviousHandlers
 
 #if defined(Q_OS_UNIX)
 namespace {
-namespace Internal {
 
 constexpr std::array<int, 3> handled = {SIGTERM, SIGINT, SIGHUP};
 
@@ -53,7 +52,6 @@ bool makeNonBlockingAndCloseOnExec(int fd)
            ::fcntl(fd, F_SETFD, FD_CLOEXEC) != -1;
 }
 
-} // namespace Internal
 } // namespace
 #endif
 
@@ -62,32 +60,31 @@ TerminationSignals::TerminationSignals(QObject *parent)
     , m_previous(std::make_unique<PreviousHandlers>())
 {
 #if defined(Q_OS_UNIX)
-    if (Internal::writeEnd != -1) {
+    if (writeEnd != -1) {
         return;
     }
     int pair[2] = {-1, -1};
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) {
         return;
     }
-    if (!Internal::makeNonBlockingAndCloseOnExec(pair[0]) ||
-        !Internal::makeNonBlockingAndCloseOnExec(pair[1])) {
+    if (!makeNonBlockingAndCloseOnExec(pair[0]) || !makeNonBlockingAndCloseOnExec(pair[1])) {
         ::close(pair[0]);
         ::close(pair[1]);
         return;
     }
     m_readEnd = pair[1];
-    Internal::writeEnd = pair[0];
+    writeEnd = pair[0];
     m_notifier = std::make_unique<QSocketNotifier>(m_readEnd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this,
             [this](QSocketDescriptor, QSocketNotifier::Type) { readPending(); });
 
     // The pair exists, so a signal arriving from now on has somewhere to go.
     struct sigaction action = {};
-    action.sa_handler = Internal::onSignal;
+    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < Internal::handled.size(); ++i) {
-        ::sigaction(Internal::handled[i], &action, &m_previous->actions[i]);
+    for (std::size_t i = 0; i < handled.size(); ++i) {
+        ::sigaction(handled[i], &action, &m_previous->actions[i]);
     }
     m_installed = true;
 #endif
@@ -99,11 +96,11 @@ TerminationSignals::~TerminationSignals()
     if (!m_installed) {
         return;
     }
-    for (std::size_t i = 0; i < Internal::handled.size(); ++i) {
-        ::sigaction(Internal::handled[i], &m_previous->actions[i], nullptr);
+    for (std::size_t i = 0; i < handled.size(); ++i) {
+        ::sigaction(handled[i], &m_previous->actions[i], nullptr);
     }
-    const int fd = Internal::writeEnd;
-    Internal::writeEnd = -1;
+    const int fd = writeEnd;
+    writeEnd = -1;
     m_notifier.reset();
     ::close(fd);
     ::close(m_readEnd);

@@ -12,7 +12,7 @@
 
 namespace LibraryPreview {
 
-namespace Internal {
+namespace {
 
 // The first frame file of a frames folder: f*.jpg in code-point order.
 std::optional<QString> firstFrame(const QString &dir)
@@ -38,15 +38,15 @@ bool isVideo(const QString &path)
            suffix == QLatin1String("m4v");
 }
 
-} // namespace Internal
+} // namespace
 
 QImage libraryPreviewImage(const QString &path)
 {
     if (QFileInfo(path).isDir()) {
-        const std::optional<QString> frame = Internal::firstFrame(path);
+        const std::optional<QString> frame = firstFrame(path);
         return frame ? Exporter::loadCGImage(*frame) : QImage();
     }
-    if (Internal::isVideo(path)) {
+    if (isVideo(path)) {
         return VideoToFrames::frameAt(path, 0, videoMaxSide);
     }
     return Exporter::loadCGImage(path);

@@ -15,7 +15,6 @@
 #include <algorithm>
 
 namespace {
-namespace Internal {
 
 // ---- encoding ----
 
@@ -204,12 +203,10 @@ QString elementPath(const QString &member, qsizetype index)
     return QStringLiteral("%1[%2]").arg(member).arg(index);
 }
 
-} // namespace Internal
 } // namespace
 
 QByteArray ProjectFile::encode() const
 {
-    using namespace Internal;
     QJsonObject root;
     root.insert(QStringLiteral("skinName"), skinName);
     root.insert(QStringLiteral("photoPath"), photoPath);
@@ -262,7 +259,6 @@ QByteArray ProjectFile::encode() const
 
 ProjectFile ProjectFile::decode(const QByteArray &json, qsizetype *omittedRegions)
 {
-    using namespace Internal;
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -349,13 +345,13 @@ ProjectFile ProjectFile::read(const QString &path, qsizetype *omittedRegions)
 {
     const QFileInfo info(path);
     if (info.isFile() && info.size() > maxFileBytes) {
-        Internal::fail(QStringLiteral("工程文件过大（超过 %1 MB）：%2")
-                           .arg(maxFileBytes / (1024 * 1024))
-                           .arg(path));
+        fail(QStringLiteral("工程文件过大（超过 %1 MB）：%2")
+                 .arg(maxFileBytes / (1024 * 1024))
+                 .arg(path));
     }
     const std::optional<QByteArray> bytes = FileOps::readAll(path, maxFileBytes);
     if (!bytes) {
-        Internal::fail(QStringLiteral("无法读取工程文件：%1").arg(path));
+        fail(QStringLiteral("无法读取工程文件：%1").arg(path));
     }
     return decode(*bytes, omittedRegions);
 }

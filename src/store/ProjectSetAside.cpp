@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 namespace {
-namespace Internal {
 
 const QString projectSuffix = QStringLiteral(".skinproj");
 
@@ -17,7 +16,6 @@ bool taken(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
-} // namespace Internal
 } // namespace
 
 namespace ProjectSetAside {
@@ -25,27 +23,27 @@ namespace ProjectSetAside {
 QString keptName(const QString &fileName, const QDateTime &when, int attempt)
 {
     QString base = fileName;
-    if (base.endsWith(Internal::projectSuffix)) {
-        base.chop(Internal::projectSuffix.size());
+    if (base.endsWith(projectSuffix)) {
+        base.chop(projectSuffix.size());
     }
     QString name =
         base + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     if (attempt > 1) {
         name += QLatin1Char('-') + QString::number(attempt);
     }
-    return name + Internal::projectSuffix + QStringLiteral(".bak");
+    return name + projectSuffix + QStringLiteral(".bak");
 }
 
 std::optional<QString> moveAside(const QString &path, const QDateTime &when)
 {
     const QFileInfo info(path);
-    if (!Internal::taken(path)) {
+    if (!taken(path)) {
         return std::nullopt;
     }
     const QDir dir = info.absoluteDir();
-    for (int attempt = 1; attempt <= Internal::maxAttempts; ++attempt) {
+    for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
         const QString target = dir.filePath(keptName(info.fileName(), when, attempt));
-        if (Internal::taken(target)) {
+        if (taken(target)) {
             continue;
         }
         // A rename within one folder: the bytes stay where they are, nothing is copied.
@@ -53,7 +51,7 @@ std::optional<QString> moveAside(const QString &path, const QDateTime &when)
             return target;
         }
         // The name may have been taken in between; any other failure repeats for every name.
-        if (!Internal::taken(target)) {
+        if (!taken(target)) {
             return std::nullopt;
         }
     }

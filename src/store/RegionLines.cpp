@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-namespace Internal {
 
 bool isBlank(QChar c)
 {
@@ -227,20 +226,19 @@ auto collectPartitions(QList<PartitionLine> &lines)
     });
 }
 
-} // namespace Internal
 } // namespace
 
 namespace RegionLines {
 
 std::optional<double> finiteNumber(QStringView field)
 {
-    return Internal::number(field);
+    return number(field);
 }
 
 RegionLineList parseRegionList(const QByteArray &utf8)
 {
     RegionLineList list;
-    if (!Internal::walkBytes(utf8, Internal::collectRegions(list))) {
+    if (!walkBytes(utf8, collectRegions(list))) {
         return {};
     }
     return list;
@@ -249,7 +247,7 @@ RegionLineList parseRegionList(const QByteArray &utf8)
 RegionLineList readRegionList(const QString &path)
 {
     RegionLineList list;
-    if (!Internal::walkFile(path, Internal::collectRegions(list))) {
+    if (!walkFile(path, collectRegions(list))) {
         return {};
     }
     return list;
@@ -268,15 +266,15 @@ QList<RegionLine> readRegions(const QString &path)
 int countContentLines(const QString &path)
 {
     int count = 0;
-    const auto counter = Internal::fieldsOfLines(Internal::isBlankOrTab,
-                                                 [&count](const QList<QStringView> &) { ++count; });
-    return Internal::walkFile(path, counter) ? count : 0;
+    const auto counter =
+        fieldsOfLines(isBlankOrTab, [&count](const QList<QStringView> &) { ++count; });
+    return walkFile(path, counter) ? count : 0;
 }
 
 QList<PartitionLine> parsePartitions(const QByteArray &utf8)
 {
     QList<PartitionLine> lines;
-    if (!Internal::walkBytes(utf8, Internal::collectPartitions(lines))) {
+    if (!walkBytes(utf8, collectPartitions(lines))) {
         return {};
     }
     return lines;
@@ -285,7 +283,7 @@ QList<PartitionLine> parsePartitions(const QByteArray &utf8)
 QList<PartitionLine> readPartitions(const QString &path)
 {
     QList<PartitionLine> lines;
-    if (!Internal::walkFile(path, Internal::collectPartitions(lines))) {
+    if (!walkFile(path, collectPartitions(lines))) {
         return {};
     }
     return lines;

@@ -15,7 +15,7 @@
 
 namespace SkinDirReader {
 
-namespace Internal {
+namespace {
 
 // The one-line files hold a number or a colour; anything longer is not one of ours.
 constexpr qint64 maxSmallFileBytes = 64 * 1024;
@@ -186,21 +186,21 @@ void readPartitions(const QString &dir, SkinDirDesign &design)
     }
 }
 
-} // namespace Internal
+} // namespace
 
 std::optional<SkinDirDesign> read(const QString &dir)
 {
-    const QString regionsPath = Internal::inDir(dir, SkinDirFormat::regionsFile);
+    const QString regionsPath = inDir(dir, SkinDirFormat::regionsFile);
     if (!QFileInfo(regionsPath).isFile()) {
         return std::nullopt;
     }
     SkinDirDesign design;
-    Internal::readRegions(dir, design);
-    design.backgroundOpacity = Internal::backgroundOpacity(dir);
-    design.fontColor = Internal::fontColor(dir);
-    Internal::readPartitions(dir, design);
+    readRegions(dir, design);
+    design.backgroundOpacity = backgroundOpacity(dir);
+    design.fontColor = fontColor(dir);
+    readPartitions(dir, design);
 
-    const QString photoPath = Internal::inDir(dir, SkinDirFormat::backgroundPng);
+    const QString photoPath = inDir(dir, SkinDirFormat::backgroundPng);
     design.photo = Exporter::loadCGImage(photoPath);
     if (!design.photo.isNull()) {
         design.photoPath = photoPath;

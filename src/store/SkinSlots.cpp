@@ -17,7 +17,7 @@
 
 namespace SkinSlots {
 
-namespace Internal {
+namespace {
 
 const QString slotPrefix = QStringLiteral("slot");
 const QString customPrefix = QStringLiteral("自定义皮肤");
@@ -136,12 +136,12 @@ std::optional<ProjectFile> readProject(int n, qsizetype *omittedRegions = nullpt
     }
 }
 
-} // namespace Internal
+} // namespace
 
 std::optional<int> parse(const QString &id)
 {
-    const std::optional<long long> n = Internal::numberAfter(id, Internal::slotPrefix);
-    if (!n || !Internal::inRange(*n)) {
+    const std::optional<long long> n = numberAfter(id, slotPrefix);
+    if (!n || !inRange(*n)) {
         return std::nullopt;
     }
     return int(*n);
@@ -149,7 +149,7 @@ std::optional<int> parse(const QString &id)
 
 QString slotID(int n)
 {
-    return Internal::slotPrefix + QString::number(n);
+    return slotPrefix + QString::number(n);
 }
 
 QString home()
@@ -169,7 +169,7 @@ QString projectPath(int n)
 
 QString customName(int n)
 {
-    return Internal::customPrefix + QString::number(n);
+    return customPrefix + QString::number(n);
 }
 
 QString customDir(int n)
@@ -180,19 +180,19 @@ QString customDir(int n)
 QList<int> customSlotIndices()
 {
     if (const std::optional<QList<int>> stored = Preferences::intList(keyCustomSlots)) {
-        const QList<int> list = Internal::normalized(*stored);
+        const QList<int> list = normalized(*stored);
         if (!list.isEmpty()) {
             return list;
         }
     }
-    const QList<int> rebuilt = Internal::rebuildFromDisk();
+    const QList<int> rebuilt = rebuildFromDisk();
     setCustomSlotIndices(rebuilt);
     return rebuilt;
 }
 
 void setCustomSlotIndices(const QList<int> &numbers)
 {
-    Preferences::setIntList(keyCustomSlots, Internal::normalized(numbers));
+    Preferences::setIntList(keyCustomSlots, normalized(numbers));
 }
 
 std::optional<int> addCustomSlot()
@@ -216,9 +216,9 @@ std::optional<int> addCustomSlot()
 
 void removeCustomSlot(int n)
 {
-    if (Internal::inRange(n)) {
-        Internal::removeEntryIn(projectPath(n), projectsDir(), false);
-        Internal::removeEntryIn(customDir(n), AppPaths::exportRoot(), true);
+    if (inRange(n)) {
+        removeEntryIn(projectPath(n), projectsDir(), false);
+        removeEntryIn(customDir(n), AppPaths::exportRoot(), true);
     }
     QList<int> list = customSlotIndices();
     list.removeAll(n);
@@ -262,7 +262,7 @@ QString displayName(const QString &id)
     if (!n) {
         return QStringLiteral("原版");
     }
-    const std::optional<ProjectFile> project = Internal::readProject(*n);
+    const std::optional<ProjectFile> project = readProject(*n);
     if (project && !project->skinName.trimmed().isEmpty()) {
         return project->skinName;
     }
@@ -286,7 +286,7 @@ int regionCount(const QString &id)
         return 0;
     }
     qsizetype omitted = 0;
-    if (const std::optional<ProjectFile> project = Internal::readProject(*n, &omitted)) {
+    if (const std::optional<ProjectFile> project = readProject(*n, &omitted)) {
         return int(project->regions.size() + omitted);
     }
     // Every valid line, also those past the bound of what a read keeps.
@@ -301,7 +301,7 @@ std::optional<std::pair<QColor, QColor>> thumbColors(const QString &id)
     if (!n) {
         return std::nullopt;
     }
-    const Internal::ColorPair &pair = Internal::thumbPairs[(*n - 1) % 6];
+    const ColorPair &pair = thumbPairs[(*n - 1) % 6];
     return std::pair(QColor(QLatin1String(pair.first)), QColor(QLatin1String(pair.second)));
 }
 
