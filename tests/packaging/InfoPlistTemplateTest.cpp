@@ -95,30 +95,52 @@ TEST(InfoPlistTemplate, RendersTheBundleKeys)
     EXPECT_FALSE(file.readAll().contains('@'));
 }
 
-TEST(InfoPlistTemplate, OwnsProjectFilesAndViewsPictures)
+TEST(InfoPlistTemplate, OwnsProjectFilesAndPacksAndViewsPictures)
 {
     const Plist root = renderedInfoPlist();
     ASSERT_TRUE(root);
     plist_t info = root.get();
 
-    plist_t exported = at(info, "UTExportedTypeDeclarations");
-    ASSERT_TRUE(exported && plist_array_get_size(exported) == 1);
-    plist_t projectType = plist_array_get_item(exported, 0);
-    const QString uti = text(at(projectType, "UTTypeIdentifier"));
-    EXPECT_FALSE(uti.isEmpty());
-    EXPECT_TRUE(texts(at(projectType, "UTTypeConformsTo")).contains(QStringLiteral("public.json")));
-    plist_t tags = at(projectType, "UTTypeTagSpecification");
-    EXPECT_EQ(texts(at(tags, "public.filename-extension")), QStringList({"skinproj"}));
-    EXPECT_EQ(texts(at(tags, "public.mime-type")),
-              QStringList({"application/x-vellacor-skinproj"}));
+    // Each owned type: its exported declaration (what it conforms to, its extension and MIME
+    // type) and the document type that opens it as Vellacor's own.
+    struct OwnedType
+    {
+        const char *conformsTo;
+        const char *extension;
+        const char *mime;
+    };
+    const OwnedType owned[] = {
+        {"public.json", "skinproj", "application/x-vellacor-skinproj"},
+        {"public.zip-archive", "skinpack", "application/x-vellacor-skinpack"},
+    };
 
+    plist_t exported = at(info, "UTExportedTypeDeclarations");
+    ASSERT_TRUE(exported && plist_array_get_size(exported) == 2);
     plist_t documents = at(info, "CFBundleDocumentTypes");
-    ASSERT_TRUE(documents && plist_array_get_size(documents) == 2);
-    plist_t project = plist_array_get_item(documents, 0);
-    EXPECT_EQ(texts(at(project, "LSItemContentTypes")), QStringList({uti}));
-    EXPECT_EQ(text(at(project, "LSHandlerRank")), QStringLiteral("Owner"));
-    EXPECT_EQ(text(at(project, "CFBundleTypeRole")), QStringLiteral("Editor"));
-    plist_t pictures = plist_array_get_item(documents, 1);
+    ASSERT_TRUE(documents && plist_array_get_size(documents) == 3);
+    QStringList utis;
+    for (uint32_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(owned[i].extension);
+        plist_t declared = plist_array_get_item(exported, i);
+        const QString uti = text(at(declared, "UTTypeIdentifier"));
+        EXPECT_FALSE(uti.isEmpty());
+        EXPECT_FALSE(utis.contains(uti));
+        utis.append(uti);
+        EXPECT_TRUE(texts(at(declared, "UTTypeConformsTo"))
+                        .contains(QString::fromLatin1(owned[i].conformsTo)));
+        plist_t tags = at(declared, "UTTypeTagSpecification");
+        EXPECT_EQ(texts(at(tags, "public.filename-extension")),
+                  QStringList({QString::fromLatin1(owned[i].extension)}));
+        EXPECT_EQ(texts(at(tags, "public.mime-type")),
+                  QStringList({QString::fromLatin1(owned[i].mime)}));
+
+        plist_t document = plist_array_get_item(documents, i);
+        EXPECT_EQ(texts(at(document, "LSItemContentTypes")), QStringList({uti}));
+        EXPECT_EQ(text(at(document, "LSHandlerRank")), QStringLiteral("Owner"));
+        EXPECT_EQ(text(at(document, "CFBundleTypeRole")), QStringLiteral("Editor"));
+    }
+
+    plist_t pictures = plist_array_get_item(documents, 2);
     EXPECT_TRUE(texts(at(pictures, "LSItemContentTypes")).contains(QStringLiteral("public.jpeg")));
     EXPECT_TRUE(texts(at(pictures, "LSItemContentTypes")).contains(QStringLiteral("public.heic")));
     EXPECT_EQ(text(at(pictures, "CFBundleTypeRole")), QStringLiteral("Viewer"));

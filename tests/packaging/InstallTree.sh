@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what the desktop sees there: the entry
-# validates, a .skinproj file is a Vellacor project (a kind of JSON) that opens with Vellacor, and
-# every icon is a picture of its size.
+# validates, a .skinproj file is a Vellacor project (a kind of JSON) and a .skinpack file a
+# Vellacor skin pack (a kind of zip archive), both opening with Vellacor, and every icon is a
+# picture of its size.
 #   InstallTree.sh <build folder> <work folder>
 set -euo pipefail
 build=$1
@@ -40,6 +41,17 @@ grep -q 'sub-class-of type="application/json"' "$share/mime/application/x-vellac
     fail "the type is no kind of JSON"
 handler=$(xdg-mime query default application/x-vellacor-skinproj)
 [[ $handler == vellacor.desktop ]] || fail "default application is '$handler'"
+
+# An empty zip archive: the end record alone.
+printf 'PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' >"$work/design.skinpack"
+type=$(xdg-mime query filetype "$work/design.skinpack")
+[[ $type == application/x-vellacor-skinpack ]] || fail "pack file type is '$type'"
+grep -q 'sub-class-of type="application/zip"' "$share/mime/application/x-vellacor-skinpack.xml" ||
+    fail "the pack type is no kind of zip archive"
+grep -q '^MimeType=.*application/x-vellacor-skinpack;' "$share/applications/vellacor.desktop" ||
+    fail "the desktop entry does not list the pack type"
+handler=$(xdg-mime query default application/x-vellacor-skinpack)
+[[ $handler == vellacor.desktop ]] || fail "default application for packs is '$handler'"
 
 for size in 16 32 48 64 128 256; do
     icon="$share/icons/hicolor/${size}x${size}/apps/vellacor.png"
