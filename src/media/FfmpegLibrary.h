@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QStringList>
+
+#include <memory>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
@@ -79,8 +83,17 @@ struct FfmpegLibrary
 #undef VELLACOR_FFMPEG_POINTER
 
     // The functions, the libraries opened on the first call (thread-safe); null when a library
-    // or a function is missing, and then for the rest of the process.
+    // or a function is missing, and then for the rest of the process. The libraries are looked
+    // for in folders(), in order, all five from one folder.
     static const FfmpegLibrary *load();
+    // Where load() looks: the folder of the program's own libraries (a macOS bundle keeps them in
+    // Contents/Frameworks), the folder the build found FFmpeg in, then an empty entry that stands
+    // for the system's own search.
+    static QStringList folders();
+    // The five libraries of the major versions the headers were written for, taken from the
+    // first folder that holds all of them and every function; null when none does. An empty
+    // folder name leaves the search to the system.
+    static std::unique_ptr<FfmpegLibrary> openFrom(const QStringList &folders);
     // The functions once load() has given them; calling it before is a programming error.
     static const FfmpegLibrary &loaded();
 };

@@ -290,6 +290,15 @@ bool VideoDecoder::decodeNext(DecodedFrame &frame)
             continue;
         }
         if (packet->stream_index == m_stream) {
+            // A frame no time wants is dropped by the decoder before any of its work, unless
+            // other frames refer to it. Frame threads take the setting with the packet.
+            if (!m_wanted.empty()) {
+                const bool skippable = unwanted(*packet);
+                m_codec->skip_frame = skippable ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+                if (!skippable) {
+                    remember(*packet);
+                }
+            }
             ffmpeg().avcodec_send_packet(m_codec.get(), packet);
         }
         ffmpeg().av_packet_unref(packet);
@@ -309,6 +318,70 @@ bool VideoDecoder::seek(double seconds)
     m_flushing = false;
     m_finished = false;
     m_lastTime = -1;
+    m_sent.fill(std::numeric_limits<double>::quiet_NaN());
+    return true;
+}
+
+void VideoDecoder::setWantedTimes(std::vector<double> times, double tolerance)
+{
+    m_wanted = std::move(times);
+    m_wantedTolerance = std::isfinite(tolerance) && tolerance > 0 ? tolerance : 0;
+    m_sent.fill(std::numeric_limits<double>::quiet_NaN());
+    if (m_codec && m_wanted.empty()) {
+        m_codec->skip_frame = AVDISCARD_DEFAULT;
+    }
+}
+
+double VideoDecoder::packetTime(const AVPacket &packet) const
+{
+    if (packet.pts == AV_NOPTS_VALUE || !(m_timeBase > 0)) {
+        return std::numeric_limits<double>::quiet_NaN(); // only known once decoded
+    }
+    return double(packet.pts - m_startPts) * m_timeBase;
+}
+
+void VideoDecoder::remember(const AVPacket &packet)
+{
+    m_sent[m_sentNext] = packetTime(packet);
+    m_sentNext = (m_sentNext + 1) % m_sent.size();
+}
+
+bool VideoDecoder::passedOver(double time, double wanted) const
+{
+    // Times a hair before the wanted one count as at it (the two clocks round differently).
+    constexpr double epsilon = 1e-6;
+    for (const double sent : m_sent) {
+        if (time < wanted ? sent > time && sent <= wanted + epsilon
+                          : sent < time && sent >= wanted - epsilon && time > wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VideoDecoder::unwanted(const AVPacket &packet) const
+{
+    const double time = packetTime(packet);
+    const double length =
+        std::max(double(std::max<int64_t>(packet.duration, 0)) * m_timeBase, m_frameStep);
+    if (!(length > 0) || !std::isfinite(time)) {
+        return false;
+    }
+    // A time takes the nearest frame within the tolerance, else the frame on screen then (the
+    // last one starting at or before it) or the first one after it; the decoder also reads the
+    // frames on both sides of it. All of them lie within a frame's length or the tolerance of
+    // the time; half as much again covers frames of slightly uneven lengths.
+    const double reach = 1.5 * std::max(length, m_wantedTolerance);
+    // Near a wanted time the frame is still passed over when a frame already handed to the
+    // decoder lies between it and that time, or at the time: the choice then never falls on it,
+    // and it is not the first frame at or after the time either. Frames come in decoding order,
+    // so this is known for the frames a stream sends after their neighbours (most B-frames).
+    for (auto wanted = std::lower_bound(m_wanted.begin(), m_wanted.end(), time - reach);
+         wanted != m_wanted.end() && *wanted <= time + reach; ++wanted) {
+        if (!passedOver(time, *wanted)) {
+            return false;
+        }
+    }
     return true;
 }
 

@@ -4,7 +4,10 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
+#include <limits>
 #include <memory>
+#include <vector>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -126,6 +129,12 @@ public:
     bool decodeNext(DecodedFrame &frame);
     // Moves to the last keyframe at or before `seconds`; decoding then continues from there.
     bool seek(double seconds);
+    // The times, in seconds and ascending, for which the caller wants the frame on screen, each
+    // taken from the frames within `tolerance` of it or else from its neighbours. A frame that
+    // no other frame is predicted from and that lies farther than the tolerance and a frame's
+    // length (with a margin) from every such time is then not decoded at all: decodeNext() passes
+    // over it. Every other frame comes out exactly as without the times. Empty: every frame.
+    void setWantedTimes(std::vector<double> times, double tolerance);
 
     // The frame with its sample aspect ratio applied, scaled to fit within maxSide × maxSide
     // (never enlarged, aspect kept) and turned upright. Null when the conversion fails.
@@ -135,8 +144,22 @@ public:
 
 private:
     VideoDecoder() = default;
+    static std::array<double, 32> filledWithNaN()
+    {
+        std::array<double, 32> times;
+        times.fill(std::numeric_limits<double>::quiet_NaN());
+        return times;
+    }
     bool openVideoStream();
     bool receive(DecodedFrame &frame);
+    // True when the frames of the packet are wanted by no time of setWantedTimes().
+    bool unwanted(const AVPacket &packet) const;
+    // The packet's presentation time in seconds from the video's start; NaN when unknown.
+    double packetTime(const AVPacket &packet) const;
+    // Notes the time of a packet handed to the decoder to be decoded.
+    void remember(const AVPacket &packet);
+    // True when a remembered packet lies between `time` and `wanted`, or at `wanted`.
+    bool passedOver(double time, double wanted) const;
 
     VideoDecoderInternal::FormatPtr m_format;
     VideoDecoderInternal::CodecPtr m_codec;
@@ -149,6 +172,12 @@ private:
     double m_frameStep = 0;
     qint64 m_startPts = 0;
     double m_lastTime = -1;
+    std::vector<double> m_wanted;
+    double m_wantedTolerance = 0;
+    // The times of the last packets handed to the decoder to be decoded (NaN: none yet), enough
+    // for a stream's reordering depth.
+    std::array<double, 32> m_sent = filledWithNaN();
+    size_t m_sentNext = 0;
     int m_rotation = 0;
     bool m_flushing = false;
     bool m_finished = false;

@@ -268,7 +268,7 @@ int conversionSlots()
 } // namespace Internal
 
 int convert(const QString &video, const QString &outputDir, double maxSide, double fps,
-            int maxFrames, double quality)
+            int maxFrames, double quality, const FrameProgress &progress)
 {
     const QString dir = QDir::cleanPath(outputDir);
     FileOps::removePath(dir);
@@ -286,25 +286,40 @@ int convert(const QString &video, const QString &outputDir, double maxSide, doub
 
     const int count = Internal::frameCount(duration, fps, maxFrames);
     const double step = duration / count;
+    if (progress) {
+        progress(0, count);
+    }
     // One pass in presentation order; the decoder holds at most two frames for the choice, and
     // the writer a bounded few while it converts them.
     Internal::FrameWriter writer(dir, maxSide, quality, decoder->rotation(),
                                  Internal::conversionSlots());
+    std::vector<double> times(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        times[size_t(i)] = std::round(i * step * Internal::timeScale) / Internal::timeScale;
+    }
+    // Frames between the wanted times that nothing refers to are not decoded.
+    decoder->setWantedTimes(times, Internal::tolerance);
     DecodedFrame previous;
     DecodedFrame current;
     bool ended = false;
     for (int i = 0; i < count && decoder->canConvert(); ++i) {
-        const double t = std::round(i * step * Internal::timeScale) / Internal::timeScale;
+        const double t = times[size_t(i)];
         Internal::advanceTo(*decoder, previous, current, ended, t);
         const DecodedFrame *frame =
             Internal::onScreen(previous, current, t, Internal::tolerance + 1e-9);
         if (frame && !(ended && Internal::pastTheEnd(*frame, t))) {
             writer.submit(*frame, i + 1);
         }
+        if (progress) {
+            progress(i + 1, count);
+        }
     }
     previous.clear();
     current.clear();
     const int written = writer.finish();
+    if (progress) {
+        progress(count, count);
+    }
 
     const QString fpsPath = QFileInfo(dir).absolutePath() + QStringLiteral("/bg_library.fps");
     FileOps::writeAtomically(fpsPath, (NumberText::fixed(count / duration, 3) + '\n').toUtf8());

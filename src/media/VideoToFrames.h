@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 // A video conversion that could not produce frames. code() is 1 when the video's duration cannot
 // be read (damaged file, not a video, missing file, or at most 0.05 s long) and 2 when not a
 // single frame could be written.
@@ -30,6 +32,9 @@ private:
 // so memory stays at a few decoded frames whatever the clip's length.
 namespace VideoToFrames {
 
+// Frames done of the frames planned.
+using FrameProgress = std::function<void(int done, int total)>;
+
 // Deletes and recreates outputDir, then writes n frames "f0001.jpg", "f0002.jpg", … taken at the
 // times i × d / n from the video's first frame (d the video track's duration, or the file's when
 // the track does not tell; n = round(d × fps) limited to 1…maxFrames), each the frame on screen at
@@ -41,8 +46,11 @@ namespace VideoToFrames {
 // "bg_library.fps" ("%.3f\n" of n / d) into the parent folder of outputDir. Returns the number of
 // frames written. Throws VideoToFramesError (codes 1 and 2) or, when outputDir cannot be created,
 // OperationError.
+//
+// progress, when given, is called on the caller's thread with (0, n) once n is known, then after
+// each time has been handed to the writer or skipped, and with (n, n) when every frame is done.
 int convert(const QString &video, const QString &outputDir, double maxSide = 900, double fps = 10,
-            int maxFrames = 300, double quality = 0.6);
+            int maxFrames = 300, double quality = 0.6, const FrameProgress &progress = {});
 
 // The decoded frame nearest to `seconds`, upright and fitted within maxSide × maxSide without
 // enlarging; a null image when the video cannot be read.
