@@ -120,6 +120,23 @@ void writeText(const QString &dir, const QString &fileName, const QByteArray &by
     }
 }
 
+// Writes text files that follow one another in the export side by side on the shared pool:
+// most of an atomic write is waiting for the disk. The first failure in the given order is
+// thrown, as writing them one by one would throw it.
+void writeTexts(const QString &dir, const QList<std::pair<QString, QByteArray>> &files)
+{
+    const QStringList errors = QtConcurrent::blockingMapped<QStringList>(
+        &WorkerPool::shared(), files, [&dir](const std::pair<QString, QByteArray> &file) {
+            return FileOps::writeAtomically(join(dir, file.first), file.second);
+        });
+    for (qsizetype i = 0; i < errors.size(); ++i) {
+        if (!errors[i].isEmpty()) {
+            throw ExportError::other(QStringLiteral("写入失败：") + files[i].first +
+                                     QStringLiteral("（") + errors[i] + QStringLiteral("）"));
+        }
+    }
+}
+
 // Copies a folder with its files and sub-folders; symbolic links to folders are not followed,
 // so a link cycle cannot make the copy endless.
 bool copyTree(const QString &source, const QString &target)
@@ -538,7 +555,7 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
 // The still library background comes encoded from early.
 void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &media,
                             const QString &dir, const QString &frames, const InputGuard &guard,
-                            EarlyEncodings &early)
+                            EarlyEncodings &early, ExportProgress *progress)
 {
     const QString fps = join(dir, SkinDirFormat::libraryFpsFile);
     const QStringList libraryFiles = SkinDirFormat::libraryBackgroundFiles();
@@ -573,9 +590,15 @@ void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &me
         guard.remove(fps);
         break;
     }
-    case MediaKind::Video:
-        VideoToFrames::convert(media.path, frames, 900, 10, 300, 0.6);
+    case MediaKind::Video: {
+        VideoToFrames::FrameProgress frameProgress;
+        if (progress) {
+            progress->setStage(ExportProgress::Stage::VideoFrames);
+            frameProgress = [progress](int done, int total) { progress->setFrames(done, total); };
+        }
+        VideoToFrames::convert(media.path, frames, 900, 10, 300, 0.6, frameProgress);
         break;
+    }
     case MediaKind::Folder:
         if (FileOps::canonical(media.path) != FileOps::canonical(frames)) {
             FileOps::removePath(frames);
@@ -660,7 +683,7 @@ double libraryBandTop(double slotMid, double slotLibrary)
 
 namespace Internal {
 
-ExportResult exportSkin(const ExportRequest &request)
+ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
 {
     ExportResult result;
 
@@ -723,11 +746,11 @@ ExportResult exportSkin(const ExportRequest &request)
     writePictures(regions, canvas, dir, early);
 
     // One-line text files.
-    writeText(dir, SkinDirFormat::backgroundOpacityFile,
-              SkinDirFormat::opacityText(request.backgroundOpacity));
     const QByteArray fontColor = SkinDirFormat::fontColorText(request.fontColor);
-    writeText(dir, SkinDirFormat::fontColorFile, fontColor);
-    writeText(dir, SkinDirFormat::videoFontColorFile, fontColor);
+    writeTexts(dir, {{SkinDirFormat::backgroundOpacityFile,
+                      SkinDirFormat::opacityText(request.backgroundOpacity)},
+                     {SkinDirFormat::fontColorFile, fontColor},
+                     {SkinDirFormat::videoFontColorFile, fontColor}});
 
     // Files of older layouts.
     const QStringList legacy = SkinDirFormat::legacyFiles();
@@ -736,7 +759,10 @@ ExportResult exportSkin(const ExportRequest &request)
     }
 
     // Library background, its transform and its band.
-    writeLibraryBackground(request, media, dir, frames, guard, early);
+    writeLibraryBackground(request, media, dir, frames, guard, early, progress);
+    if (progress) {
+        progress->setStage(ExportProgress::Stage::Writing);
+    }
     writeText(dir, SkinDirFormat::libraryTransformFile,
               SkinDirFormat::libraryTransformText(request.libraryScale, request.libraryOffsetX,
                                                   request.libraryOffsetY));
@@ -756,10 +782,10 @@ ExportResult exportSkin(const ExportRequest &request)
 
 } // namespace Internal
 
-ExportResult exportSkin(const ExportRequest &request)
+ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
 {
     try {
-        return Internal::exportSkin(request);
+        return Internal::exportSkin(request, progress);
     } catch (const OperationError &) {
         throw;
     } catch (const std::bad_alloc &) {

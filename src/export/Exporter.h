@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportProgress.h"
 #include "export/ExportRequest.h"
 #include "export/ExportResult.h"
 
@@ -29,7 +30,8 @@ double libraryBandTop(double slotMid, double slotLibrary);
 // that is no skin directory (neither regions.txt nor the marker of an earlier export, and files
 // other than hidden ones) is refused before any file is touched. Throws OperationError
 // (ExportError or the error of a lower module) on the first failure that makes the skin
-// unusable, always with a Chinese message; softer problems are returned as warnings.
-ExportResult exportSkin(const ExportRequest &request);
+// unusable, always with a Chinese message; softer problems are returned as warnings. progress,
+// when given, follows the stages and the video frames as they are done, from the export's threads.
+ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress = nullptr);
 
 } // namespace Exporter

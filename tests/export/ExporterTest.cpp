@@ -698,6 +698,12 @@ TEST_F(ExporterTest, FirstFailingFileInOrderDecidesTheError)
         {{"background.png", "zone4.png"}, ExportError::Kind::WriteFailed, "写入失败：zone4.png"},
         {{"background.png"}, ExportError::Kind::WriteFailed, "写入失败：background.png"},
         {{"font.color", "regions.txt"}, ExportError::Kind::Other, "写入失败：font.color（"},
+        // The one-line files are written side by side; the first in order still decides.
+        {{"video.font.color", "font.color"}, ExportError::Kind::Other, "写入失败：font.color（"},
+        {{"video.font.color", "background.opacity"},
+         ExportError::Kind::Other,
+         "写入失败：background.opacity（"},
+        {{"video.font.color"}, ExportError::Kind::Other, "写入失败：video.font.color（"},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -1,0 +1,56 @@
+#include "UiFixture.h"
+
+#include "studio/ExportFlow.h"
+#include "ui/views/ThemeButton.h"
+
+#include <QProcess>
+
+namespace {
+
+// A ten-second clip (100 frames at the export's rate) made with the ffmpeg command.
+QString makeClip(const QString &path)
+{
+    const int status =
+        QProcess::execute(QStringLiteral("ffmpeg"),
+                          {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=160x90:rate=30",
+                           "-t", "10", "-pix_fmt", "yuv420p", "-c:v", "mpeg4", path});
+    EXPECT_EQ(status, 0) << "ffmpeg";
+    return path;
+}
+
+} // namespace
+
+using ExportProgressUiTest = ControllerTest;
+
+TEST_F(ExportProgressUiTest, TheSaveButtonShowsTheProgressOfAVideoExportThenItsTitle)
+{
+    start();
+    const QString clip = makeClip(m_home.path("loop.mp4"));
+    ASSERT_FALSE(controller->design().pickSlotImage(QStringLiteral("library"), clip).alert);
+
+    // What the button read each time the runner reported progress.
+    QStringList shown;
+    QStringList reported;
+    QObject::connect(controller->exportRunner(), &ExportRunner::progressChanged,
+                     [&](const QString &text) {
+                         reported.append(text);
+                         shown.append(c().exportBtn->text());
+                     });
+    click(c().exportBtn);
+    ASSERT_TRUE(controller->isExporting());
+    EXPECT_EQ(c().exportBtn->text(), ExportFlow::busyButtonTitle);
+    ASSERT_TRUE(waitForExport());
+
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(shown, reported) << reported.join(" | ").toStdString();
+    EXPECT_EQ(shown.last(), QStringLiteral("写入中…"));
+    for (const QString &text : std::as_const(shown)) {
+        EXPECT_TRUE(text == QStringLiteral("写入中…") || text.startsWith("导出中… 视频帧 "))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(dialogs.of(ScriptedDialogs::Kind::Alert).isEmpty());
+    EXPECT_TRUE(controller->statusText().startsWith("已导出："))
+        << controller->statusText().toStdString();
+    EXPECT_EQ(c().exportBtn->text(), QStringLiteral("保存皮肤"));
+    EXPECT_TRUE(c().exportBtn->isEnabled());
+}
