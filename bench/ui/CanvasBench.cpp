@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -161,6 +162,9 @@ void BM_CanvasFullRepaint(benchmark::State &state)
     }
 }
 
+// Region 8's right edge starts 6 canvas points left of the canvas's centre line and its row's
+// tops, centres and bottoms line up, so every step is snapped against all 23 other regions and
+// the canvas, and guides come and go as the region passes the centre line.
 void BM_CanvasDragStep(benchmark::State &state)
 {
     const auto canvas = makeCanvas();
@@ -173,11 +177,14 @@ void BM_CanvasDragStep(benchmark::State &state)
     paintPending();
     const PaintCounter *paints = new PaintCounter(canvas.get());
     int step = 0;
+    int withVerticalGuide = 0;
     for (auto _ : state) {
         // Back and forth by a few points, so the region never reaches an edge.
         const double dx = (step++ % 20 < 10) ? 3 : -3;
         sendMouse(*canvas, QEvent::MouseMove, canvas->lastPoint() + QPointF(dx, 1 - (step % 3)));
         paintPending();
+        const QList<Snapping::Guide> &guides = canvas->guides();
+        withVerticalGuide += int(!guides.isEmpty() && guides.front().orientation == Qt::Vertical);
     }
     sendMouse(*canvas, QEvent::MouseButtonRelease, canvas->lastPoint());
     if (canvas->cachedPreview().cacheKey() != preview) {
@@ -186,6 +193,10 @@ void BM_CanvasDragStep(benchmark::State &state)
     if (paints->count < step) {
         state.SkipWithError("a drag step did not paint");
     }
+    if (step >= 20 && withVerticalGuide == 0) {
+        state.SkipWithError("the drag never snapped sideways");
+    }
+    state.counters["snapped_x"] = benchmark::Counter(double(withVerticalGuide) / std::max(step, 1));
 }
 
 // Panning moves everything: the whole view is drawn again from the cached photo and regions.

@@ -28,6 +28,8 @@ struct SkinRegion
     static constexpr double imageScaleMin = 0.2;
     static constexpr double imageScaleMax = 3;
     static constexpr double imageOffsetLimit = 1;
+    // The smallest width and height a region can be given, as a fraction of the canvas side.
+    static constexpr double minSize = 0.02;
 
     static double clampedImageScale(double v);
     static double clampedImageOffset(double v);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 namespace Internal {
@@ -22,6 +23,76 @@ constexpr double canvasH = PhotoTransform::canvasHeight;
 bool validIndex(const QList<SkinRegion> &regions, int index)
 {
     return index >= 0 && index < regions.size();
+}
+
+// A region's geometry in fractions of the canvas, and the same in canvas points and back.
+QRectF geometry(const SkinRegion &region)
+{
+    return QRectF(region.x, region.y, region.w, region.h);
+}
+
+QRectF inPoints(const QRectF &fractions)
+{
+    return QRectF(fractions.left() * canvasW, fractions.top() * canvasH,
+                  fractions.width() * canvasW, fractions.height() * canvasH);
+}
+
+QRectF inFractions(const QRectF &points)
+{
+    return QRectF(points.left() / canvasW, points.top() / canvasH, points.width() / canvasW,
+                  points.height() / canvasH);
+}
+
+// Where a view point lies on the canvas c, in fractions of it.
+QPointF canvasFraction(const QPointF &point, const QRectF &c)
+{
+    return QPointF((point.x() - c.left()) / std::max(c.width(), 1.0),
+                   (point.y() - c.top()) / std::max(c.height(), 1.0));
+}
+
+// What an editing key asks of the selected region: a nudge by (dx, dy) canvas points, its
+// deletion or a duplicate.
+struct KeyIntent
+{
+    enum Kind { Nudge, Delete, Duplicate } kind = Nudge;
+    int dx = 0;
+    int dy = 0;
+};
+
+std::optional<KeyIntent> editingIntent(const QKeyEvent &event)
+{
+    // Arrow keys carry the keypad flag on macOS, as the keypad's own keys do everywhere.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const int step = modifiers == Qt::ShiftModifier ? 10 : 1;
+    const bool plainOrShift = modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        if (!plainOrShift) {
+            return std::nullopt;
+        }
+        const int key = event.key();
+        return KeyIntent{KeyIntent::Nudge,
+                         key == Qt::Key_Left ? -step : (key == Qt::Key_Right ? step : 0),
+                         key == Qt::Key_Up ? -step : (key == Qt::Key_Down ? step : 0)};
+    }
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (modifiers != Qt::NoModifier) {
+            return std::nullopt;
+        }
+        return KeyIntent{KeyIntent::Delete};
+    case Qt::Key_D:
+        // Qt::ControlModifier is the Command key on macOS.
+        if (modifiers != Qt::ControlModifier) {
+            return std::nullopt;
+        }
+        return KeyIntent{KeyIntent::Duplicate};
+    default:
+        return std::nullopt;
+    }
 }
 
 // A wheel event whose deltas are precise pixels (a trackpad) rather than wheel notches.
@@ -326,7 +397,57 @@ void CanvasView::panBy(const QPointF &point)
     }
 }
 
-void CanvasView::dragRegionTo(const QPointF &point)
+QRectF CanvasView::unsnappedDragGeometry(const QPointF &point, const QRectF &c) const
+{
+    // From where the drag began, so a snapped region lets go again once the pointer moves on.
+    // The travel is measured on the canvas, so a zoom in the middle of a drag keeps the region
+    // under the pointer.
+    const SkinRegion &region = m_regions[m_dragIndex];
+    const QPointF at = Internal::canvasFraction(point, c);
+    const double dx = at.x() - m_pressFraction.x();
+    const double dy = at.y() - m_pressFraction.y();
+    if (m_dragMode == DragMode::Move) {
+        const double y = std::min(1 - region.h, std::max(m_dragStart.top() + dy, 0.0));
+        const double x = std::min(1 - region.w, std::max(m_dragStart.left() + dx, 0.0));
+        return QRectF(x, y, region.w, region.h);
+    }
+    // The handle sits on the bottom-right corner: the top-left corner stays.
+    const double h = std::min(1 - region.y, std::max(m_dragStart.height() + dy, minRegionSize));
+    const double w = std::min(1 - region.x, std::max(m_dragStart.width() + dx, minRegionSize));
+    return QRectF(region.x, region.y, w, h);
+}
+
+Snapping::Result CanvasView::snapDragGeometry(const QRectF &geometry, const QRectF &c) const
+{
+    const QSizeF canvas(Internal::canvasW, Internal::canvasH);
+    Snapping::Scene scene;
+    scene.canvas = canvas;
+    // The view's own points per canvas point: device independent, so the distance on screen
+    // is the same at every pixel density.
+    scene.threshold = Snapping::canvasThreshold(c.width() / Internal::canvasW);
+    scene.others.reserve(m_regions.size());
+    for (int i = 0; i < m_regions.size(); ++i) {
+        if (i != m_dragIndex) {
+            scene.others.append(Internal::inPoints(Internal::geometry(m_regions[i])));
+        }
+    }
+    const QRectF points = Internal::inPoints(geometry);
+    Snapping::Result result;
+    if (m_dragMode == DragMode::Move) {
+        result = Snapping::snapMove(points, scene);
+    } else {
+        Snapping::Edges edges;
+        edges.right = true;
+        edges.bottom = true;
+        result = Snapping::snapResize(
+            points, edges, QSizeF(minRegionSize * canvas.width(), minRegionSize * canvas.height()),
+            scene);
+    }
+    result.rect = Internal::inFractions(result.rect);
+    return result;
+}
+
+void CanvasView::dragRegionTo(const QPointF &point, Qt::KeyboardModifiers modifiers)
 {
     if (!Internal::validIndex(m_regions, m_dragIndex) || m_regions[m_dragIndex].locked) {
         return;
@@ -335,25 +456,67 @@ void CanvasView::dragRegionTo(const QPointF &point)
     if (!(c.width() > 1 && c.height() > 1)) {
         return;
     }
-    const double dx = (point.x() - m_lastPoint.x()) / c.width();
-    const double dy = (point.y() - m_lastPoint.y()) / c.height();
     m_lastPoint = point;
-    markRegionDirty(m_dragIndex);
-    SkinRegion &region = m_regions[m_dragIndex];
-    if (m_dragMode == DragMode::Move) {
-        const double y = std::max(region.y + dy, 0.0);
-        const double x = std::max(region.x + dx, 0.0);
-        region.y = std::min(1 - region.h, y);
-        region.x = std::min(1 - region.w, x);
-    } else {
-        const double h = std::max(region.h + dy, minRegionSize);
-        const double w = std::max(region.w + dx, minRegionSize);
-        region.h = std::min(1 - region.y, h);
-        region.w = std::min(1 - region.x, w);
+    const QRectF unsnapped = unsnappedDragGeometry(point, c);
+    // Ctrl (⌘ on macOS) turns snapping off for as long as it is held.
+    Snapping::Result snapped{unsnapped, {}};
+    if (!modifiers.testFlag(Qt::ControlModifier)) {
+        snapped = snapDragGeometry(unsnapped, c);
     }
     markRegionDirty(m_dragIndex);
+    SkinRegion &region = m_regions[m_dragIndex];
+    const QRectF before = Internal::geometry(region);
+    const QRectF r = snapped.rect;
+    // The snap lands on the canvas edge exactly; the clamps only take off rounding.
+    if (m_dragMode == DragMode::Move) {
+        region.y = std::min(1 - region.h, std::max(r.top(), 0.0));
+        region.x = std::min(1 - region.w, std::max(r.left(), 0.0));
+    } else {
+        region.h = std::min(1 - region.y, std::max(r.height(), minRegionSize));
+        region.w = std::min(1 - region.x, std::max(r.width(), minRegionSize));
+    }
+    if (Internal::geometry(region) != before) {
+        m_dragChanged = true;
+    }
+    markRegionDirty(m_dragIndex);
+    setGuides(snapped.guides);
     redrawDirty();
     notifyChangeRegion(m_dragIndex);
+}
+
+void CanvasView::setGuides(const QList<Snapping::Guide> &guides)
+{
+    if (guides == m_guides) {
+        return;
+    }
+    // Only the guides that go or come are painted again; they lie over the frame, so the frame
+    // itself has nothing to draw for them.
+    for (const Snapping::Guide &guide : std::as_const(m_guides)) {
+        if (!guides.contains(guide)) {
+            update(guideBounds(guide).toAlignedRect());
+        }
+    }
+    for (const Snapping::Guide &guide : guides) {
+        if (!m_guides.contains(guide)) {
+            update(guideBounds(guide).toAlignedRect());
+        }
+    }
+    m_guides = guides;
+}
+
+void CanvasView::endRegionDrag()
+{
+    const bool regionDrag = m_dragMode == DragMode::Move || m_dragMode == DragMode::Resize;
+    const int index = m_dragIndex;
+    const bool changed = m_dragChanged;
+    m_dragMode = DragMode::None;
+    m_dragIndex = -1;
+    m_dragChanged = false;
+    setGuides({});
+    redrawDirty();
+    if (regionDrag && changed && hasDelegate()) {
+        m_delegate->canvasDidFinishRegionDrag(this, index);
+    }
 }
 
 void CanvasView::leftMouseDown(const QPointF &point)
@@ -368,6 +531,9 @@ void CanvasView::leftMouseDown(const QPointF &point)
     const auto pick = [&](int index, DragMode mode) {
         m_dragIndex = index;
         m_dragMode = mode;
+        m_pressFraction = Internal::canvasFraction(point, canvasRect());
+        m_dragStart = Internal::geometry(m_regions[index]);
+        m_dragChanged = false;
         if (index != m_selectedIndex) {
             markRegionDirty(m_selectedIndex);
             m_selectedIndex = index;
@@ -423,6 +589,9 @@ void CanvasView::buttonPanDown(const QPointF &point)
 void CanvasView::mousePressEvent(QMouseEvent *event)
 {
     setFocus(Qt::MouseFocusReason);
+    if (m_dragMode == DragMode::Move || m_dragMode == DragMode::Resize) {
+        endRegionDrag(); // another button ends a move or resize as its release would
+    }
     const QPointF point = event->position();
     switch (event->button()) {
     case Qt::LeftButton:
@@ -448,7 +617,7 @@ void CanvasView::mouseMoveEvent(QMouseEvent *event)
         break;
     case DragMode::Move:
     case DragMode::Resize:
-        dragRegionTo(point);
+        dragRegionTo(point, event->modifiers());
         break;
     case DragMode::None:
         break;
@@ -463,8 +632,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event)
     case Qt::RightButton:
     case Qt::MiddleButton: {
         const bool panning = m_dragMode == DragMode::Pan;
-        m_dragMode = DragMode::None;
-        m_dragIndex = -1;
+        endRegionDrag();
         if (event->button() != Qt::LeftButton) {
             m_buttonPan = false;
         }
@@ -500,6 +668,13 @@ void CanvasView::nativeGesture(QNativeGestureEvent *event)
 
 bool CanvasView::event(QEvent *event)
 {
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The editing keys belong to the focused canvas, even where a window shortcut has them.
+        if (takesEditingKeys() && Internal::editingIntent(*static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::NativeGesture) {
         nativeGesture(static_cast<QNativeGestureEvent *>(event));
         event->accept();
@@ -508,8 +683,47 @@ bool CanvasView::event(QEvent *event)
     return QWidget::event(event);
 }
 
+bool CanvasView::takesEditingKeys() const
+{
+    return hasFocus() && m_editable && Internal::validIndex(m_regions, m_selectedIndex);
+}
+
+bool CanvasView::performEditingKey(const QKeyEvent &event)
+{
+    const std::optional<Internal::KeyIntent> intent = Internal::editingIntent(event);
+    if (!intent || !takesEditingKeys()) {
+        return false;
+    }
+    if (m_dragMode == DragMode::Move || m_dragMode == DragMode::Resize || !hasDelegate()) {
+        return true; // taken, but nothing happens to a region under the pointer
+    }
+    switch (intent->kind) {
+    case Internal::KeyIntent::Nudge:
+        m_delegate->canvasNudge(this, intent->dx, intent->dy);
+        break;
+    case Internal::KeyIntent::Delete:
+        m_delegate->canvasDeleteRequested(this);
+        break;
+    case Internal::KeyIntent::Duplicate:
+        m_delegate->canvasDuplicateRequested(this);
+        break;
+    }
+    return true;
+}
+
 void CanvasView::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Control &&
+        (m_dragMode == DragMode::Move || m_dragMode == DragMode::Resize)) {
+        // Snapping lets go at once, without waiting for the pointer to move.
+        dragRegionTo(m_lastPoint, event->modifiers() | Qt::ControlModifier);
+        event->accept();
+        return;
+    }
+    if (performEditingKey(*event)) {
+        event->accept();
+        return;
+    }
     if (event->key() != Qt::Key_Space) {
         QWidget::keyPressEvent(event);
         return;
@@ -523,6 +737,12 @@ void CanvasView::keyPressEvent(QKeyEvent *event)
 
 void CanvasView::keyReleaseEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Control &&
+        (m_dragMode == DragMode::Move || m_dragMode == DragMode::Resize)) {
+        dragRegionTo(m_lastPoint, event->modifiers() & ~Qt::ControlModifier);
+        event->accept();
+        return;
+    }
     if (event->key() != Qt::Key_Space) {
         QWidget::keyReleaseEvent(event);
         return;

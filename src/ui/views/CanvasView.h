@@ -2,6 +2,7 @@
 
 #include "model/PhotoTransform.h"
 #include "model/SkinRegion.h"
+#include "model/Snapping.h"
 
 #include <QHash>
 #include <QImage>
@@ -41,7 +42,7 @@ public:
     static constexpr double panKeepInside = 40;
     static constexpr double handleSize = 12;
     static constexpr double handleHitGrow = 6;
-    static constexpr double minRegionSize = 0.02;
+    static constexpr double minRegionSize = SkinRegion::minSize;
     static constexpr double wheelBase = 1.6;
     static constexpr int previewWidthMin = 64;
     static constexpr int previewWidthMax = 3024;
@@ -90,6 +91,9 @@ public:
     int dragIndex() const { return m_dragIndex; }
     QPointF lastPoint() const { return m_lastPoint; }
     bool spaceHeld() const { return m_spaceHeld; }
+    // The guide lines of the snaps that hold in the move or resize in progress, in canvas points;
+    // empty when no snap holds and outside a drag.
+    const QList<Snapping::Guide> &guides() const { return m_guides; }
 
     // Key and picture of the last photo rendering (at screen density).
     QString cacheKey() const { return m_cacheKey; }
@@ -97,6 +101,8 @@ public:
 
     // Where the design canvas lies in the view, after zoom and pan.
     QRectF canvasRect() const;
+    // The track-library band of the canvas in view coordinates (libraryTop kept to 0.05…0.95).
+    QRectF libraryBand() const;
     using QWidget::rect;
     // A region's rectangle in view coordinates, and its resize handle.
     QRectF rect(const SkinRegion &region) const;
@@ -132,7 +138,17 @@ private:
     QRectF canvasRectFor(double zoom, const QPointF &pan) const;
     void clampPan();
     void panBy(const QPointF &point);
-    void dragRegionTo(const QPointF &point);
+    void dragRegionTo(const QPointF &point, Qt::KeyboardModifiers modifiers);
+    // The geometry a drag step gives from the drag's start and the whole pointer travel since
+    // the press (in fractions of the canvas), clamped to the canvas, before any snap.
+    QRectF unsnappedDragGeometry(const QPointF &point, const QRectF &canvas) const;
+    Snapping::Result snapDragGeometry(const QRectF &geometry, const QRectF &canvas) const;
+    void endRegionDrag();
+    void setGuides(const QList<Snapping::Guide> &guides);
+    // Keyboard editing of the selected region: whether the canvas takes such keys now, and
+    // doing what the key asks.
+    bool takesEditingKeys() const;
+    bool performEditingKey(const QKeyEvent &event);
     void leftMouseDown(const QPointF &point);
     void buttonPanDown(const QPointF &point);
     void nativeGesture(QNativeGestureEvent *event);
@@ -146,7 +162,6 @@ private:
     void redrawAll();
     void markRegionDirty(int index);
     void redrawDirty();
-    QRectF libraryBand() const;
     void changeLibrary(const std::function<void()> &change);
 
     // Drawing steps (CanvasViewPaint.cpp).
@@ -168,6 +183,10 @@ private:
     // the rectangle's own pixels.
     QRect visiblePart(const QPoint &origin, const QSize &size) const;
     void drawHint(QPainter &painter, const QRectF &canvas);
+    // A guide in view coordinates, and what its drawing covers.
+    QLineF guideLine(const Snapping::Guide &guide) const;
+    QRectF guideBounds(const Snapping::Guide &guide) const;
+    void drawGuides(QPainter &painter, const QRectF &clip, double scale) const;
 
     // Sprite bookkeeping: keeping a freshly drawn picture within the budget, and letting go.
     void keepSprite(int index, const QString &key, const QImage &image);
@@ -195,6 +214,13 @@ private:
     DragMode m_dragMode = DragMode::None;
     int m_dragIndex = -1;
     QPointF m_lastPoint;
+    // Where a move or resize began: the pointer and the region's geometry (both in fractions of
+    // the canvas), whether a step has changed the geometry yet, and the guides of the snaps that
+    // hold now.
+    QPointF m_pressFraction;
+    QRectF m_dragStart;
+    bool m_dragChanged = false;
+    QList<Snapping::Guide> m_guides;
     QPointF m_panOffset;
     bool m_spaceHeld = false;
     bool m_buttonPan = false;

@@ -15,4 +15,20 @@ public:
     virtual void canvasDidChangeRegion(CanvasView *canvas, int index) = 0;
     // zoom() or panOffset() changed through setZoom(), or fitToWindow() reset them.
     virtual void canvasDidChangeZoom(CanvasView *canvas) = 0;
+
+    // The button was released after a move or resize of region index in which at least one step
+    // changed its geometry: the drag is over. Called once per drag, never for a plain click.
+    virtual void canvasDidFinishRegionDrag([[maybe_unused]] CanvasView *canvas,
+                                           [[maybe_unused]] int index)
+    {}
+    // The arrow keys asked to move the selected region by this many canvas points (1, or 10 with
+    // Shift). The canvas moves nothing itself: the owner clamps the move and refuses locked
+    // regions.
+    virtual void canvasNudge([[maybe_unused]] CanvasView *canvas, [[maybe_unused]] int dxPoints,
+                             [[maybe_unused]] int dyPoints)
+    {}
+    // Delete or Backspace asked to delete the selected region.
+    virtual void canvasDeleteRequested([[maybe_unused]] CanvasView *canvas) {}
+    // Ctrl+D (⌘D on macOS) asked to duplicate the selected region.
+    virtual void canvasDuplicateRequested([[maybe_unused]] CanvasView *canvas) {}
 };

@@ -110,6 +110,26 @@ void drawLabelBox(QPainter &painter, const QRectF &box, double radius, const QCo
     painter.fillPath(path, fill);
 }
 
+// Whether the dirty parts are drawn as their one bounding rectangle instead of part by part: each
+// part costs a pass over the scene, the bounding rectangle costs every pixel it covers. A guide
+// across the canvas next to a moving region makes a dozen thin parts whose bounds are the whole
+// view, so a few parts alone do not decide it.
+bool drawAsOne(const QRegion &dirty)
+{
+    if (dirty.rectCount() <= 8) {
+        return false;
+    }
+    if (dirty.rectCount() > 64) {
+        return true;
+    }
+    qint64 area = 0;
+    for (const QRect &part : dirty) {
+        area += qint64(part.width()) * part.height();
+    }
+    const QRect bounds = dirty.boundingRect();
+    return area * 2 > qint64(bounds.width()) * bounds.height();
+}
+
 } // namespace Internal
 } // namespace
 
@@ -158,10 +178,22 @@ void CanvasView::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     const double scale = backingScale(painter);
     renderFrame(scale);
-    const QRect exposed = event->rect();
-    painter.drawImage(QRectF(exposed), m_frame,
-                      QRectF(exposed.x() * scale, exposed.y() * scale, exposed.width() * scale,
-                             exposed.height() * scale));
+    // Copied part by part: the bounds of a guide and a region far apart are most of the view.
+    const QRegion exposed = event->region();
+    const auto copy = [&](const QRect &part) {
+        painter.drawImage(QRectF(part), m_frame,
+                          QRectF(part.x() * scale, part.y() * scale, part.width() * scale,
+                                 part.height() * scale));
+    };
+    if (exposed.rectCount() <= 16) {
+        for (const QRect &part : exposed) {
+            copy(part);
+        }
+    } else {
+        copy(exposed.boundingRect());
+    }
+    // The guides lie over the frame, not in it: one that goes only needs the frame copied again.
+    drawGuides(painter, QRectF(exposed.boundingRect()), scale);
 }
 
 void CanvasView::renderFrame(double scale)
@@ -184,7 +216,7 @@ void CanvasView::renderFrame(double scale)
         drawScene(painter, QRectF(QWidget::rect()), scale);
     } else {
         const QRegion dirty = m_frameDirty.intersected(QWidget::rect());
-        if (dirty.rectCount() > 8) {
+        if (Internal::drawAsOne(dirty)) {
             drawScene(painter, QRectF(dirty.boundingRect()), scale);
         } else {
             for (const QRect &part : dirty) {
@@ -220,9 +252,13 @@ void CanvasView::drawScene(QPainter &painter, const QRectF &clip, double scale)
             drawLibrary(painter, c, scale);
         }
 
-        painter.setPen(QPen(QColor::fromRgbF(0.32f, 0.32f, 0.32f), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(c);
+        // Stroking the border costs its whole length, even where it is clipped away: a part
+        // well inside the canvas leaves it out.
+        if (!c.adjusted(2, 2, -2, -2).contains(clip)) {
+            painter.setPen(QPen(QColor::fromRgbF(0.32f, 0.32f, 0.32f), 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(c);
+        }
 
         for (int i = 0; i < m_regions.size(); ++i) {
             // Regions wholly outside the part being drawn are left alone.
@@ -577,4 +613,47 @@ void CanvasView::drawHint(QPainter &painter, const QRectF &c)
     painter.setFont(hintFont);
     painter.setPen(QColor::fromRgbF(0.85f, 0.85f, 0.85f));
     painter.drawText(QPointF(box.left() + 14, box.top() + 8 + metrics.ascent()), hint);
+}
+
+QLineF CanvasView::guideLine(const Snapping::Guide &guide) const
+{
+    const QRectF c = canvasRect();
+    const double sx = c.width() / PhotoTransform::canvasWidth;
+    const double sy = c.height() / PhotoTransform::canvasHeight;
+    const QLineF line = guide.line();
+    return QLineF(c.left() + line.x1() * sx, c.top() + line.y1() * sy, c.left() + line.x2() * sx,
+                  c.top() + line.y2() * sy);
+}
+
+QRectF CanvasView::guideBounds(const Snapping::Guide &guide) const
+{
+    // The line and the device pixel it is moved onto, on either side.
+    const QLineF line = guideLine(guide);
+    return QRectF(line.p1(), line.p2()).normalized().adjusted(-2, -2, 2, 2);
+}
+
+void CanvasView::drawGuides(QPainter &painter, const QRectF &clip, double scale) const
+{
+    // Each guide is a bar one device pixel wide, filled rather than stroked: a fill of whole
+    // device pixels is the cheapest thing the raster engine draws.
+    const QColor colour = Internal::withAlpha(Theme::accent, 0.9);
+    const double pixel = 1 / scale;
+    const auto onPixel = [scale](double v) { return std::floor(v * scale) / scale; };
+    for (const Snapping::Guide &guide : m_guides) {
+        const QLineF line = guideLine(guide);
+        QRectF bar;
+        if (guide.orientation == Qt::Vertical) {
+            const double top = onPixel(std::min(line.y1(), line.y2()));
+            const double bottom = onPixel(std::max(line.y1(), line.y2())) + pixel;
+            bar = QRectF(onPixel(line.x1()), top, pixel, bottom - top);
+        } else {
+            const double left = onPixel(std::min(line.x1(), line.x2()));
+            const double right = onPixel(std::max(line.x1(), line.x2())) + pixel;
+            bar = QRectF(left, onPixel(line.y1()), right - left, pixel);
+        }
+        bar = bar.intersected(clip);
+        if (!bar.isEmpty()) {
+            painter.fillRect(bar, colour);
+        }
+    }
 }
