@@ -1,5 +1,6 @@
 #include "studio/DesignBackdrop.h"
 
+#include "studio/InspectorTexts.h"
 #include "studio/StudioTexts.h"
 
 #include "export/ImageLoader.h"
@@ -233,6 +234,68 @@ StudioResult DesignBackdrop::resetPhotoTransform()
     m_libraryTransform = PhotoTransform();
     return StudioResult::refreshing(Refresh::LibraryTransform,
                                     StudioTexts::libraryTransformReset());
+}
+
+StudioResult DesignBackdrop::applyWindowPhotoParam(int tag, double value)
+{
+    if (std::isnan(value)) {
+        return {};
+    }
+    switch (tag) {
+    case tagPhotoScale:
+        m_photoTransform.scale = PhotoTransform::clampedScale(value);
+        break;
+    case tagPhotoOffsetX:
+        m_photoTransform.offsetX = PhotoTransform::clampedOffset(value);
+        break;
+    case tagPhotoOffsetY:
+        m_photoTransform.offsetY = PhotoTransform::clampedOffset(value);
+        break;
+    default:
+        return {};
+    }
+    return StudioResult::refreshing(Refresh::Full);
+}
+
+StudioResult DesignBackdrop::windowPhotoFieldChanged(int tag, const QString &text)
+{
+    double shown = 0;
+    switch (tag) {
+    case tagPhotoScale:
+        shown = m_photoTransform.scale;
+        break;
+    case tagPhotoOffsetX:
+        shown = m_photoTransform.offsetX;
+        break;
+    case tagPhotoOffsetY:
+        shown = m_photoTransform.offsetY;
+        break;
+    default:
+        return {};
+    }
+    const std::optional<double> typed = NumberText::parseDecimal(trimmedBlanksAndTabs(text));
+    const bool usable = typed && !std::isnan(*typed);
+    return applyWindowPhotoParam(tag, usable ? *typed : shown);
+}
+
+StudioResult DesignBackdrop::resetWindowPhotoTransform()
+{
+    m_photoTransform = PhotoTransform();
+    return StudioResult::refreshing(Refresh::Full, InspectorTexts::photoTransformReset());
+}
+
+StudioResult DesignBackdrop::setFontColor(const QColor &color)
+{
+    if (!color.isValid()) {
+        return {};
+    }
+    // Only the text form reaches the skin, so the colour is kept as that form reads back.
+    const QColor kept = SkinFontColor::color(SkinFontColor::hex(color));
+    if (kept == m_fontColor) {
+        return {};
+    }
+    m_fontColor = kept;
+    return StudioResult::refreshing(Refresh::Full, InspectorTexts::fontColorSet(kept));
 }
 
 void DesignBackdrop::setPhoto(const QImage &photo, const std::optional<QString> &path)

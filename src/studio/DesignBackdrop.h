@@ -31,6 +31,10 @@ public:
     static constexpr int tagLibraryScale = 10;
     static constexpr int tagLibraryOffsetX = 11;
     static constexpr int tagLibraryOffsetY = 12;
+    // Tags of the whole-window photo's transform sliders and fields.
+    static constexpr int tagPhotoScale = 20;
+    static constexpr int tagPhotoOffsetX = 21;
+    static constexpr int tagPhotoOffsetY = 22;
 
     // The partition key of a control's tag; nothing outside slotKeys.
     static std::optional<QString> slotKeyForTag(int tag);
@@ -87,6 +91,15 @@ public:
     // field showed.
     StudioResult photoFieldChanged(int tag, const QString &text);
     StudioResult resetPhotoTransform();
+
+    // The whole-window photo's own transform, with the library transform's rules: tag 20 scale
+    // (0.2…3), 21 and 22 offsets (−1…1); a field's junk keeps the value; other tags do nothing.
+    StudioResult applyWindowPhotoParam(int tag, double value);
+    StudioResult windowPhotoFieldChanged(int tag, const QString &text);
+    StudioResult resetWindowPhotoTransform();
+
+    // The video panel's font colour (font.color); an invalid colour changes nothing.
+    StudioResult setFontColor(const QColor &color);
 
     // Decodes the file; an undecodable file leaves the state as it was and gives an alert.
     StudioResult loadPhoto(const QString &path);

@@ -36,6 +36,12 @@ void EditedRegions::replace(const QList<SkinRegion> &regions)
     m_selectedIndex = m_regions.isEmpty() ? -1 : 0;
 }
 
+void EditedRegions::replace(const QList<SkinRegion> &regions, int selectedIndex)
+{
+    m_regions = regions;
+    m_selectedIndex = selectedIndex >= 0 && selectedIndex < m_regions.size() ? selectedIndex : -1;
+}
+
 int EditedRegions::clampSelection()
 {
     if (m_selectedIndex >= m_regions.size()) {

@@ -26,6 +26,8 @@ public:
 
     // Takes these regions, the first selected (none without regions).
     void replace(const QList<SkinRegion> &regions);
+    // Takes these regions with selectedIndex selected (none when it is outside them).
+    void replace(const QList<SkinRegion> &regions, int selectedIndex);
 
     // Pulls a selection that is too large back to the last region (−1 without regions); the
     // first step of the full refresh. Returns the selection.

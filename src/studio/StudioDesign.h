@@ -1,11 +1,14 @@
 #pragma once
 
+#include "studio/ClipboardOutcome.h"
 #include "studio/DesignBackdrop.h"
+#include "studio/DesignHistory.h"
 #include "studio/DesignSlots.h"
 #include "studio/DesignState.h"
 #include "studio/EditedRegions.h"
 #include "studio/ExportJob.h"
 #include "studio/Precheck.h"
+#include "studio/RegionInspector.h"
 #include "studio/ResolvedIcons.h"
 #include "studio/SlotTexts.h"
 #include "studio/StudioResult.h"
@@ -16,12 +19,16 @@
 #include "model/SkinRegion.h"
 #include "store/ProjectFile.h"
 
+#include <QColor>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 // The design being edited in the studio and every operation on it that needs no widget. The
 // studio controller owns one, forwards control actions to it and shows what the returned
@@ -42,6 +49,9 @@ public:
     static constexpr int tagLibraryScale = DesignBackdrop::tagLibraryScale;
     static constexpr int tagLibraryOffsetX = DesignBackdrop::tagLibraryOffsetX;
     static constexpr int tagLibraryOffsetY = DesignBackdrop::tagLibraryOffsetY;
+    static constexpr int tagPhotoScale = DesignBackdrop::tagPhotoScale;
+    static constexpr int tagPhotoOffsetX = DesignBackdrop::tagPhotoOffsetX;
+    static constexpr int tagPhotoOffsetY = DesignBackdrop::tagPhotoOffsetY;
 
     // A new design: the two built-in regions, the first selected, opacity 0.35, default font
     // colour, no photo, opacities 1, boundaries 0.42 and 0.64, the export root of the
@@ -90,6 +100,33 @@ public:
     StudioResult canvasDidChangeRegion(int index, const QList<SkinRegion> &canvasRegions);
     StudioResult chooseRegionImage(const QString &path);
     StudioResult clearRegionImage();
+    // The canvas's keyboard and clipboard editing (CanvasEditing): arrows move the selected
+    // region by canvas points, Ctrl+D duplicates it, the menu cuts, copies and pastes it.
+    StudioResult nudgeSelected(int dxPoints, int dyPoints);
+    StudioResult duplicateSelected();
+    ClipboardOutcome copySelected() const;
+    ClipboardOutcome cutSelected();
+    StudioResult pasteRegion(const QByteArray &clipboardBytes);
+    // A picture dropped on region index (locked or not): its own picture, and it is selected.
+    StudioResult setRegionPicture(int index, const QString &path);
+
+    // ---- The selected region's inspector (RegionInspector) ----
+    StudioResult renameRegion(const QString &text);
+    StudioResult setRegionGeometry(RegionInspector::Geometry field, const QString &text);
+    StudioResult regionOpacityChanged(double value);
+    StudioResult regionOpacityFieldChanged(const QString &text);
+    StudioResult setRegionCircle(bool circle);
+    StudioResult moveRegionForward();
+    StudioResult moveRegionBackward();
+    StudioResult regionPictureSliderChanged(int tag, double value);
+    StudioResult regionPictureFieldChanged(int tag, const QString &text);
+    StudioResult resetRegionPictureTransform();
+    // The video panel's font colour (font.color of the skin).
+    StudioResult setFontColor(const QColor &color);
+    // The whole-window photo's own transform controls (tags 20 scale, 21 and 22 offsets).
+    StudioResult windowPhotoSliderChanged(int tag, double value);
+    StudioResult windowPhotoFieldChanged(int tag, const QString &text);
+    StudioResult resetWindowPhotoTransform();
 
     // ---- Background, partitions and photo (DesignBackdrop) ----
     StudioResult bgOpacityChanged(double value);
@@ -145,10 +182,82 @@ public:
     // The controller then refreshes the slot cards, the status bar and the Serato list.
     StudioResult finishExport(const ExportJob &job, const ExportResult &result);
 
+    // ---- History (DesignHistory) ----
+    // Ends the open continuous edit (a canvas drag, a slider drag, typing in a field): the next
+    // change is a step of its own. Harmless when none is open; there is nothing to show.
+    StudioResult finishContinuousEdit();
+    // Takes the last step back (a full refresh and "已撤销：" + its name); nothing to undo
+    // changes nothing and shows nothing.
+    StudioResult undo();
+    // Brings the last undone step back ("已重做：" + its name).
+    StudioResult redo();
+    bool canUndo() const { return m_history->canUndo(); }
+    bool canRedo() const { return m_history->canRedo(); }
+    QString undoText() const { return m_history->undoText(); }
+    QString redoText() const { return m_history->redoText(); }
+    const DesignHistory &history() const { return *m_history; }
+
 private:
     // Every change of the design's content passes through here, with what the change returns.
-    template <typename Change> auto edit(Change &&change) { return change(m_state); }
+    // A change that leaves the state as it was is no step; an empty name is none either (a
+    // change of the selection alone). The undo of a step brings its selection back as well.
+    template <typename Change> auto edit(const QString &step, Change &&change)
+    {
+        return editContinuous(step, QString(), std::forward<Change>(change));
+    }
+    // A change that belongs to a continuous edit: changes with the same merge key are one step
+    // until finishContinuousEdit().
+    template <typename Change>
+    auto editContinuous(const QString &step, const QString &mergeKey, Change &&change)
+    {
+        const DesignState before = m_state;
+        if constexpr (std::is_void_v<std::invoke_result_t<Change &, DesignState &>>) {
+            change(m_state);
+            recordStep(before, step, mergeKey);
+        } else {
+            auto result = change(m_state);
+            recordStep(before, step, mergeKey);
+            return result;
+        }
+    }
+    // A change that puts another design in place (a slot loaded, start-up's arguments): the
+    // history starts anew after it.
+    template <typename Change> auto replaceDesign(Change &&change)
+    {
+        const DesignState before = m_state;
+        const QString slotBefore = m_slots.currentSlotID();
+        if constexpr (std::is_void_v<std::invoke_result_t<Change &, DesignState &>>) {
+            change(m_state);
+            forgetHistoryIfReplaced(before, slotBefore);
+        } else {
+            auto result = change(m_state);
+            forgetHistoryIfReplaced(before, slotBefore);
+            return result;
+        }
+    }
+    // Start-up's arguments: applied as the design the user starts from, so never undone.
+    template <typename Change> auto startUpChange(Change &&change)
+    {
+        if constexpr (std::is_void_v<std::invoke_result_t<Change &, DesignState &>>) {
+            change(m_state);
+            m_history->clear();
+        } else {
+            auto result = change(m_state);
+            m_history->clear();
+            return result;
+        }
+    }
+    // Kept for changes not yet named: they are no steps.
+    template <typename Change> auto edit(Change &&change)
+    {
+        return edit(QString(), std::forward<Change>(change));
+    }
+    void recordStep(const DesignState &before, const QString &step, const QString &mergeKey);
+    // Another slot or another design: the steps so far belong to what was replaced. A refused
+    // slot operation replaces nothing and keeps them.
+    void forgetHistoryIfReplaced(const DesignState &before, const QString &slotBefore);
 
     DesignState m_state;
     DesignSlots m_slots;
+    std::unique_ptr<DesignHistory> m_history;
 };

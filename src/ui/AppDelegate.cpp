@@ -85,6 +85,11 @@ void AppDelegate::applicationDidFinishLaunching()
     connect(m_controller.get(), &StudioController::exportRunningChanged, this,
             &AppDelegate::exportRunningChanged);
     m_controller->buildAndShow();
+    m_controller->attachHistoryActions(m_actions.undo, m_actions.redo);
+    if (m_actions.openImage) {
+        connect(m_actions.openImage, &QAction::triggered, m_controller.get(),
+                &StudioController::openImage);
+    }
 #if !defined(Q_OS_MACOS)
     if (m_menuBar && m_controller->window()) {
         m_controller->window()->installMenuBar(m_menuBar.release());
@@ -233,6 +238,14 @@ void AppDelegate::quit()
 
 void AppDelegate::editAction(const QByteArray &slot)
 {
+    // Undo and redo act on the design unless a text field has focus.
+    if (m_controller && m_controller->historyEditAction(slot)) {
+        return;
+    }
+    // With the canvas focused, cut, copy and paste act on its selected region.
+    if (m_controller && m_controller->canvasEditAction(slot)) {
+        return;
+    }
     if (QWidget *focus = QApplication::focusWidget()) {
         const QByteArray signature = slot + "()";
         if (focus->metaObject()->indexOfMethod(signature.constData()) >= 0) {

@@ -82,7 +82,8 @@ public:
     void hideApplication();
     // "退出 Vellacor": closes the main window, which saves the slot and ends the program.
     void quit();
-    // An editing command (undo, redo, cut, copy, paste, selectAll) for the focused text field.
+    // An editing command (undo, redo, cut, copy, paste, selectAll) for the focused text field;
+    // cut, copy and paste act on the canvas's selected region while the canvas has focus.
     void editAction(const QByteArray &slot);
 
 signals:

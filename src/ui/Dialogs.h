@@ -2,6 +2,7 @@
 
 #include "studio/Pickers.h"
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,8 @@ public:
                                             const QString &type) = 0;
     // One folder, new folders allowed; nothing when cancelled.
     virtual std::optional<QString> chooseFolder(const QString &title, const QString &startDir) = 0;
+    // A colour, starting at initial; nothing when cancelled.
+    virtual std::optional<QColor> chooseColor(const QString &title, const QColor &initial) = 0;
     // The program's about panel.
     virtual void about(const QString &title, const QString &text) = 0;
 

@@ -1,6 +1,8 @@
 #include "ui/MainWindow.h"
 
+#include "ui/ColorSwatchButton.h"
 #include "ui/DoubleSlider.h"
+#include "ui/InspectorPanel.h"
 #include "ui/RegionTableView.h"
 #include "ui/StatusTextLabel.h"
 #include "ui/views/CanvasView.h"
@@ -623,6 +625,17 @@ QWidget *MainWindow::makeRegionPane()
     add(Internal::resetRow(
         c.resetPhotoBtn,
         QStringLiteral("1.00 铺满曲库区；偏移 1.0 = 一个曲库区宽/高；保存皮肤后生效")));
+    QHBoxLayout *fontRow = Internal::row();
+    fontRow->addWidget(
+        Internal::label(QStringLiteral("视频面板字体颜色"), Theme::font(12), Theme::textDim));
+    c.fontColorBtn = new ColorSwatchButton;
+    c.fontColorBtn->setToolTip(QStringLiteral("选择 Serato 视频面板的文字颜色（font.color）"));
+    c.fontColorValue =
+        Internal::label(QStringLiteral("#F2F5F7"), Theme::monospacedDigitFont(11), Theme::text);
+    fontRow->addWidget(c.fontColorBtn);
+    fontRow->addWidget(c.fontColorValue);
+    fontRow->addStretch(1);
+    add(Internal::rowWidget(fontRow, 0));
     add(separator());
 
     // The whole-window photo's own scale and offsets, with the same ranges.
@@ -669,6 +682,9 @@ QWidget *MainWindow::makeRegionPane()
     imageRow->addWidget(c.regionImageStatus, 1);
     add(Internal::rowWidget(imageRow, 0));
     add(hint(QStringLiteral("选中区域 → 选图；在画布上拖动色块调位置，拖角改大小")));
+    add(heading(QStringLiteral("选中区域参数（位置与大小为画布点，1512 × 932）")));
+    c.inspector = new InspectorPanel(width);
+    add(c.inspector);
     add(separator());
 
     // 18–21: export folder, save, status line

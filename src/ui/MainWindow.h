@@ -6,9 +6,11 @@
 #include <functional>
 
 class CanvasView;
+class ColorSwatchButton;
 class DotView;
 class DoubleSlider;
 class ElidedLabel;
+class InspectorPanel;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -65,6 +67,9 @@ struct MainWindowControls
     QList<DoubleSlider *> photoSliders;
     QList<QLineEdit *> photoFields;
     ThemeButton *resetPhotoBtn = nullptr;
+    // The video panel's font colour: a swatch that opens the colour chooser, and its text form.
+    ColorSwatchButton *fontColorBtn = nullptr;
+    QLabel *fontColorValue = nullptr;
     // The whole-window photo's own transform, tagged tagPhotoScale, tagPhotoOffsetX and
     // tagPhotoOffsetY.
     QList<DoubleSlider *> windowPhotoSliders;
@@ -76,6 +81,8 @@ struct MainWindowControls
     ThemeButton *regionImagePickBtn = nullptr;
     ThemeButton *regionImageClearBtn = nullptr;
     ElidedLabel *regionImageStatus = nullptr;
+    // The selected region's fields.
+    InspectorPanel *inspector = nullptr;
     ThemeButton *chooseExportDirBtn = nullptr;
     ElidedLabel *exportDirLabel = nullptr;
     ThemeButton *panelExportBtn = nullptr;

@@ -2,6 +2,7 @@
 
 #include "studio/Pickers.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -94,6 +95,17 @@ std::optional<QString> QtDialogs::chooseFolder(const QString &title, const QStri
         return std::nullopt;
     }
     return dialog.selectedFiles().first();
+}
+
+std::optional<QColor> QtDialogs::chooseColor(const QString &title, const QColor &initial)
+{
+    QColorDialog dialog(initial, anchor());
+    dialog.setWindowTitle(title);
+    dialog.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid()) {
+        return std::nullopt;
+    }
+    return dialog.selectedColor();
 }
 
 void QtDialogs::about(const QString &title, const QString &text)

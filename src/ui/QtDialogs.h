@@ -22,6 +22,7 @@ public:
     std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
                                     const QString &type) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &startDir) override;
+    std::optional<QColor> chooseColor(const QString &title, const QColor &initial) override;
     void about(const QString &title, const QString &text) override;
 
 private:

@@ -84,6 +84,8 @@ StudioController::StudioController(Dialogs &dialogs, LaunchEnvironment environme
     connect(m_runner, &ExportRunner::exportRunningChanged, this,
             &StudioController::exportRunningUpdate);
     connect(m_runner, &ExportRunner::finished, this, &StudioController::exportFinished);
+    connect(m_runner, &ExportRunner::progressChanged, this,
+            &StudioController::exportProgressUpdate);
 }
 
 StudioController::~StudioController()
@@ -148,6 +150,7 @@ void StudioController::buildAndShow()
     c.canvas->setSelectedIndex(m_design.regions().selectedIndex());
     c.skinNameField->setText(m_design.skinName());
     connectControls();
+    installDropTargets();
     rebuildSkinCards();
 
     refreshSeratoList();
@@ -224,6 +227,8 @@ void StudioController::connectControls()
     onClick(c.regionImageClearBtn, &StudioController::clearRegionImage);
     onClick(c.chooseExportDirBtn, &StudioController::chooseExportDir);
     onClick(c.panelExportBtn, &StudioController::exportSkin);
+    connectInspector();
+    connectHistory();
 }
 
 void StudioController::show(const StudioResult &result)
@@ -584,6 +589,7 @@ void StudioController::syncUI()
 
         // 8. The transform controls and the labels.
         syncPhotoTransformUI();
+        syncInspector();
         updateZoomLabel();
         refreshPhotoLabel();
     }
@@ -620,6 +626,7 @@ void StudioController::regionDragRefresh()
         if (table->selectedRow() != m_design.regions().selectedIndex()) {
             table->selectOnly(m_design.regions().selectedIndex());
         }
+        syncInspector();
     }
     refreshPreview();
 }

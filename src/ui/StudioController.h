@@ -2,6 +2,7 @@
 
 #include "model/PhotoTransform.h"
 #include "model/RegionPictureArgs.h"
+#include "studio/DropPlan.h"
 #include "studio/ExportTask.h"
 #include "studio/FlowPrompts.h"
 #include "studio/SeratoSession.h"
@@ -10,6 +11,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -17,6 +19,7 @@
 class Dialogs;
 class ExportRunner;
 class MainWindow;
+class QAction;
 class PreviewWindow;
 class SkinCardView;
 struct MainWindowControls;
@@ -79,12 +82,60 @@ public:
     // The preview window's "＋ 添加背景图片": the photo panel, then loadPhoto.
     void openImage();
     void tableViewSelectionDidChange();
+
+    // ---- The selected region's inspector, the font colour and the photo transform ----
+    void renameRegion();
+    void regionGeometryEdited(RegionInspector::Geometry field);
+    void regionOpacityChanged(double value);
+    void regionOpacityFieldChanged();
+    void setRegionCircle(bool circle);
+    void setSelectedRegionLocked(bool locked);
+    void moveRegionForward();
+    void moveRegionBackward();
+    // The region picture's transform controls (tags 40 scale, 41 and 42 offsets).
+    void regionPictureSliderChanged(int tag, double value);
+    void regionPictureFieldChanged(int tag);
+    void resetRegionPictureTransform();
+    // The font colour swatch: the colour chooser, then the chosen colour.
+    void chooseFontColor();
+    // The whole-window photo's transform controls (tags 20 scale, 21 and 22 offsets).
+    void windowPhotoSliderChanged(int tag, double value);
+    void windowPhotoFieldChanged(int tag);
+    void resetWindowPhotoTransform();
+    // The inspector, the font colour row and the photo transform controls as the design has
+    // them; part of the full refresh and of a canvas drag's light one.
+    void syncInspector();
     void skinNameEdited(const QString &text);
 
     // ---- CanvasViewDelegate ----
     void canvasDidSelect(CanvasView *canvas, int index) override;
     void canvasDidChangeRegion(CanvasView *canvas, int index) override;
     void canvasDidChangeZoom(CanvasView *canvas) override;
+    void canvasDidFinishRegionDrag(CanvasView *canvas, int index) override;
+    void canvasNudge(CanvasView *canvas, int dxPoints, int dyPoints) override;
+    void canvasDeleteRequested(CanvasView *canvas) override;
+    void canvasDuplicateRequested(CanvasView *canvas) override;
+
+    // ---- The canvas's clipboard and drops ----
+    // The menu's cut, copy or paste (slot "cut", "copy", "paste") while the canvas has focus:
+    // done on the selected region and true; false for any other command or focus, which the
+    // caller then hands to the focused widget (a text field keeps them for its text).
+    bool canvasEditAction(const QByteArray &slot);
+    void cutRegion();
+    void copyRegion();
+    void pasteRegion();
+    // What dropped files do, as the drop targets on the canvas and the window decided.
+    void performDrop(const DropDecision &decision);
+
+    // ---- Undo and redo ----
+    // The menu's undo or redo (slot "undo" or "redo"): done on the design and true, unless a
+    // text field has focus; then false, and the caller hands the command to that field.
+    bool historyEditAction(const QByteArray &slot);
+    void undo();
+    void redo();
+    // The menu's "撤销" and "重做", enabled while there is something to undo or redo, or a text
+    // field has focus.
+    void attachHistoryActions(QAction *undo, QAction *redo);
 
     // ---- Called by the application delegate ----
     void loadPhoto(const QString &path);
@@ -156,6 +207,16 @@ signals:
 
 private:
     void connectControls();
+    // Ends the design's continuous edits where the controls end them: a slider's release, a
+    // slider's keyboard step, the end of editing the skin-name field.
+    void connectHistory();
+    void updateHistoryActions();
+    void connectInspector();
+    // An inspector field's edit: shown, then the inspector is filled again, so a refused or
+    // junk text gives way to the value the design keeps.
+    void showInspectorEdit(const StudioResult &result);
+    // The drop targets on the canvas and the window, reporting to performDrop.
+    void installDropTargets();
     void show(const StudioResult &result);
     void show(const SlotResult &result);
     void libraryTransformRefresh();
@@ -163,6 +224,8 @@ private:
     void runExport(ExportCompletion completion);
     void exportFinished(const ExportTask &task, const ExportOutcome &outcome);
     void exportRunningUpdate(bool running);
+    // The running export's progress on the top bar's save button.
+    void exportProgressUpdate(const QString &text);
     // The engine dot, its text and the launch button as the session has them.
     void showEngineState();
     void designEdited() { m_savedForQuit = false; }
@@ -180,4 +243,6 @@ private:
     QMap<QString, SkinCardView *> m_skinCards;
     bool m_syncing = false;
     bool m_savedForQuit = false;
+    QPointer<QAction> m_undoAction;
+    QPointer<QAction> m_redoAction;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/Dialogs.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,7 +14,7 @@
 class ScriptedDialogs final : public Dialogs
 {
 public:
-    enum class Kind { Alert, Ask, OpenFile, SaveFile, ChooseFolder, About };
+    enum class Kind { Alert, Ask, OpenFile, SaveFile, ChooseFolder, About, ChooseColor };
 
     struct Call
     {
@@ -28,12 +29,16 @@ public:
         QString startDir;
         // The question's button that Return presses.
         int defaultButton = 0;
+        // The colour a colour chooser started at.
+        QColor initialColor;
     };
 
     // Answers for openFile, saveFile and chooseFolder, taken in order.
     QList<std::optional<QString>> paths;
     // Buttons pressed for ask, taken in order.
     QList<int> answers;
+    // Colours picked in chooseColor, taken in order; nothing cancels.
+    QList<std::optional<QColor>> colors;
 
     QList<Call> calls;
 
@@ -44,6 +49,7 @@ public:
     std::optional<QString> saveFile(const QString &title, const QString &suggestedName,
                                     const QString &type) override;
     std::optional<QString> chooseFolder(const QString &title, const QString &startDir) override;
+    std::optional<QColor> chooseColor(const QString &title, const QColor &initial) override;
     void about(const QString &title, const QString &text) override;
 
     // The calls of one kind.

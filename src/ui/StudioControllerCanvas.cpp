@@ -1,0 +1,126 @@
+// The studio controller's keyboard, clipboard and drop editing on the canvas.
+
+#include "ui/StudioController.h"
+
+#include "ui/MainWindow.h"
+#include "ui/views/CanvasDropTarget.h"
+#include "ui/views/CanvasView.h"
+
+#include "studio/RegionClipboard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+namespace {
+
+const QString libraryKey = QStringLiteral("library");
+
+} // namespace
+
+void StudioController::canvasDidFinishRegionDrag(CanvasView *, int)
+{
+    show(m_design.finishContinuousEdit());
+}
+
+void StudioController::canvasNudge(CanvasView *, int dxPoints, int dyPoints)
+{
+    show(m_design.nudgeSelected(dxPoints, dyPoints));
+}
+
+void StudioController::canvasDeleteRequested(CanvasView *)
+{
+    deleteRegion();
+}
+
+void StudioController::canvasDuplicateRequested(CanvasView *)
+{
+    show(m_design.duplicateSelected());
+}
+
+bool StudioController::canvasEditAction(const QByteArray &slot)
+{
+    if (!m_window || QApplication::focusWidget() != m_window->controls().canvas) {
+        return false;
+    }
+    if (slot == "cut") {
+        cutRegion();
+    } else if (slot == "copy") {
+        copyRegion();
+    } else if (slot == "paste") {
+        pasteRegion();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void putOnClipboard(const QByteArray &bytes)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(RegionClipboard::mimeType, bytes);
+    // The clipboard takes the data over.
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+} // namespace
+
+void StudioController::cutRegion()
+{
+    const ClipboardOutcome outcome = m_design.cutSelected();
+    if (outcome.bytes) {
+        putOnClipboard(*outcome.bytes);
+    }
+    show(outcome.result);
+}
+
+void StudioController::copyRegion()
+{
+    const ClipboardOutcome outcome = m_design.copySelected();
+    if (outcome.bytes) {
+        putOnClipboard(*outcome.bytes);
+    }
+    show(outcome.result);
+}
+
+void StudioController::pasteRegion()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QByteArray bytes = data ? data->data(RegionClipboard::mimeType) : QByteArray();
+    show(m_design.pasteRegion(bytes));
+}
+
+void StudioController::installDropTargets()
+{
+    CanvasView *canvas = m_window->controls().canvas;
+    // The target belongs to the canvas and ends with it.
+    auto *target = new CanvasDropTarget(canvas, m_window.get());
+    connect(target, &CanvasDropTarget::dropped, this, &StudioController::performDrop);
+}
+
+void StudioController::performDrop(const DropDecision &decision)
+{
+    switch (decision.action) {
+    case DropDecision::Action::Ignore:
+        break;
+    case DropDecision::Action::Refuse:
+        if (decision.alert) {
+            alert(decision.alert->title, decision.alert->message);
+        }
+        break;
+    case DropDecision::Action::SetLibraryBackground:
+        show(m_design.pickSlotImage(libraryKey, decision.path));
+        break;
+    case DropDecision::Action::SetRegionPicture:
+        show(m_design.setRegionPicture(decision.region, decision.path));
+        break;
+    case DropDecision::Action::LoadPhoto:
+        loadPhoto(decision.path);
+        break;
+    case DropDecision::Action::OpenProject:
+        openProjectFile(decision.path);
+        break;
+    }
+}
