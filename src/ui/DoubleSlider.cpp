@@ -1,5 +1,6 @@
 #include "ui/DoubleSlider.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QSlider>
 
@@ -22,7 +23,21 @@ DoubleSlider::DoubleSlider(double minimum, double maximum, double value, QWidget
     layout->addWidget(m_slider);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusProxy(m_slider);
+    // The sliders sit in a scrolling panel: a wheel turned over one that the user has not
+    // clicked or tabbed to scrolls the panel instead of changing the value on the way.
+    m_slider->setFocusPolicy(Qt::StrongFocus);
+    m_slider->installEventFilter(this);
     connect(m_slider, &QSlider::valueChanged, this, &DoubleSlider::stepChanged);
+}
+
+bool DoubleSlider::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_slider && event->type() == QEvent::Wheel && !m_slider->hasFocus()) {
+        // Ignored, the wheel event goes on to the panel.
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int DoubleSlider::stepFor(double value) const

@@ -30,8 +30,11 @@ public:
     void setTag(int tag) { m_tag = tag; }
 
 signals:
-    // The user moved the knob (by mouse, keyboard or wheel).
+    // The user moved the knob (by mouse, keyboard, or wheel while the slider has focus).
     void valueChanged(double value);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     int stepFor(double value) const;

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSlider>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 using Style = ThemeButton::Style;
 
@@ -158,6 +160,32 @@ TEST(DoubleSlider, MapsItsStepsOntoTheRangeAndShowsOutOfRangeValuesAtTheEnds)
     slider.slider()->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_DOUBLE_EQ(slider.value(), 0.05);
     EXPECT_EQ(reported, 1);
+}
+
+TEST(DoubleSlider, AWheelOverAnUnfocusedSliderIsLeftToThePanel)
+{
+    QWidget panel;
+    auto *layout = new QVBoxLayout(&panel);
+    auto *slider = new DoubleSlider(0, 1, 0.5);
+    layout->addWidget(slider);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+    // Ignored, a wheel event goes on to the scrolling panel around the slider.
+    const auto turn = [&] {
+        const QPointF at = QPointF(slider->slider()->rect().center());
+        QWheelEvent wheel(at, slider->slider()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(slider->slider(), &wheel);
+        return wheel.isAccepted();
+    };
+    slider->slider()->clearFocus();
+    EXPECT_FALSE(turn());
+    EXPECT_DOUBLE_EQ(slider->value(), 0.5);
+
+    slider->slider()->setFocus();
+    EXPECT_TRUE(turn());
+    EXPECT_LT(slider->value(), 0.5);
 }
 
 TEST(StatusTextLabel, CutsLongTextsInTheMiddleToThreeLines)
