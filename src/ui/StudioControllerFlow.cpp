@@ -28,6 +28,10 @@
 
 namespace {
 
+// A frame count drawn at least as wide as any the video conversion reaches (it writes at most a
+// few hundred frames).
+constexpr int widestFrameCount = 888;
+
 QColor themeColor(EngineChoice::ThemeColor color)
 {
     switch (color) {
@@ -258,6 +262,14 @@ void StudioController::exportRunningUpdate(bool running)
 {
     if (m_window) {
         const MainWindowControls &c = m_window->controls();
+        if (running) {
+            // Wide enough for every progress text, so the top bar does not shift as it counts.
+            c.exportBtn->setText(WorkflowTexts::exportProgress(
+                {ExportProgress::Stage::VideoFrames, widestFrameCount, widestFrameCount}));
+            c.exportBtn->setMinimumWidth(c.exportBtn->sizeHint().width());
+        } else {
+            c.exportBtn->setMinimumWidth(0);
+        }
         c.exportBtn->setText(running ? ExportFlow::busyButtonTitle : m_runner->savedButtonTitle());
         c.exportBtn->setEnabled(!running);
         c.launchBtn->setEnabled(m_serato.launchEnabled(running));

@@ -4,6 +4,7 @@
 #include "ui/views/ThemeButton.h"
 
 #include <QProcess>
+#include <QSet>
 
 namespace {
 
@@ -31,10 +32,14 @@ TEST_F(ExportProgressUiTest, TheSaveButtonShowsTheProgressOfAVideoExportThenItsT
     // What the button read each time the runner reported progress.
     QStringList shown;
     QStringList reported;
+    // The width the top bar gives the button: the same for every text, so nothing shifts.
+    QSet<int> widths;
     QObject::connect(controller->exportRunner(), &ExportRunner::progressChanged,
                      [&](const QString &text) {
                          reported.append(text);
                          shown.append(c().exportBtn->text());
+                         widths.insert(std::max(c().exportBtn->minimumWidth(),
+                                                c().exportBtn->sizeHint().width()));
                      });
     click(c().exportBtn);
     ASSERT_TRUE(controller->isExporting());
@@ -44,6 +49,7 @@ TEST_F(ExportProgressUiTest, TheSaveButtonShowsTheProgressOfAVideoExportThenItsT
     ASSERT_FALSE(reported.isEmpty());
     EXPECT_EQ(shown, reported) << reported.join(" | ").toStdString();
     EXPECT_EQ(shown.last(), QStringLiteral("写入中…"));
+    EXPECT_EQ(widths.size(), 1);
     for (const QString &text : std::as_const(shown)) {
         EXPECT_TRUE(text == QStringLiteral("写入中…") || text.startsWith("导出中… 视频帧 "))
             << text.toStdString();
