@@ -52,4 +52,9 @@ QImage libraryPreviewImage(const QString &path)
     return Exporter::loadCGImage(path);
 }
 
+bool isFramesFolder(const QString &path)
+{
+    return QFileInfo(path).isDir() && firstFrame(path).has_value();
+}
+
 } // namespace LibraryPreview

@@ -13,4 +13,7 @@ inline constexpr int videoMaxSide = 1200;
 // frame). A null image when there is nothing to show.
 QImage libraryPreviewImage(const QString &path);
 
+// A folder of frames as an export writes them (bg_library_frames): it holds at least one f*.jpg.
+bool isFramesFolder(const QString &path);
+
 } // namespace LibraryPreview

@@ -7,6 +7,7 @@
 #include "model/BlankTrim.h"
 #include "model/NumberText.h"
 #include "model/SkinFontColor.h"
+#include "store/LibraryPreview.h"
 #include "store/ProjectFile.h"
 #include "store/SkinDirReader.h"
 
@@ -157,7 +158,9 @@ StudioResult DesignBackdrop::bgOpacityChanged(double value)
 StudioResult DesignBackdrop::pickSlotImage(const QString &key, const QString &path)
 {
     const QString name = fileName(path);
-    const bool moving = isMovingPicture(path);
+    // A folder of frames plays only in the library band, as an exported skin's own folder does.
+    const bool frames = key == slotKeys.last() && LibraryPreview::isFramesFolder(path);
+    const bool moving = frames || isMovingPicture(path);
     if (!moving && Exporter::loadCGImage(path).isNull()) {
         return StudioResult::withAlert(StudioTexts::unreadablePicture(name));
     }

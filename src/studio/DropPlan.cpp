@@ -5,6 +5,7 @@
 #include "studio/StudioTexts.h"
 
 #include "platform/OperationError.h"
+#include "store/LibraryPreview.h"
 #include "store/ProjectFile.h"
 
 #include <QFileInfo>
@@ -45,7 +46,7 @@ DropDecision existing(const QFileInfo &info, Action action, int region = -1)
 
 DropDecision folder(const QFileInfo &info)
 {
-    if (!Pickers::slotImage().allowFolders) {
+    if (!LibraryPreview::isFramesFolder(info.filePath())) {
         return refusedPicture(info);
     }
     return DropDecision::take(Action::SetLibraryBackground, info.filePath());

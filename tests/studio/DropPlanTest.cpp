@@ -32,6 +32,8 @@ protected:
         frames = m_home.path(QStringLiteral("drop/frames"));
         ASSERT_TRUE(QDir().mkpath(frames));
         writeTestFile(frames + QStringLiteral("/f0001.jpg"), "x");
+        noFrames = m_home.path(QStringLiteral("drop/loose"));
+        writeTestFile(noFrames + QStringLiteral("/notes.txt"), "x");
         missingStill = m_home.path(QStringLiteral("drop/gone.jpg"));
         missingVideo = m_home.path(QStringLiteral("drop/gone.mov"));
         missingProject = m_home.path(QStringLiteral("drop/gone.skinproj"));
@@ -46,7 +48,7 @@ protected:
         return DropDecision::refuse(StudioTexts::unreadablePicture(name));
     }
 
-    QString still, bitmap, video, gif, project, text, frames;
+    QString still, bitmap, video, gif, project, text, frames, noFrames;
     QString missingStill, missingVideo, missingProject;
 };
 
@@ -70,9 +72,7 @@ TEST_F(DropPlanTest, EachFileTypeAndPlaceGivesTheOperationItsChooserWouldStart)
     const DropSpot band = DropSpot::canvas(-1, true);
     const DropSpot regionInBand = DropSpot::canvas(1, true);
     const DropDecision library = take(Action::SetLibraryBackground, still);
-    const DropDecision framesFolder = Pickers::slotImage().allowFolders
-                                          ? take(Action::SetLibraryBackground, frames)
-                                          : unreadable(QStringLiteral("frames"));
+    const DropDecision framesFolder = take(Action::SetLibraryBackground, frames);
     const struct
     {
         const char *what;
@@ -90,6 +90,7 @@ TEST_F(DropPlanTest, EachFileTypeAndPlaceGivesTheOperationItsChooserWouldStart)
         {"gif on empty canvas", gif, canvas, false, take(Action::SetLibraryBackground, gif)},
         {"frames folder on the canvas", frames, canvas, false, framesFolder},
         {"frames folder on a region", frames, region, false, framesFolder},
+        {"folder without frames", noFrames, canvas, false, unreadable(QStringLiteral("loose"))},
         // Stills: the region under the pointer, else the photo; shift over the band: library.
         {"still on a region", still, region, false, take(Action::SetRegionPicture, still, 2)},
         {"still on a region with shift off the band", still, region, true,

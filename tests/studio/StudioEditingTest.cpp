@@ -257,6 +257,18 @@ TEST_F(EditingTest, LibraryPictureDecodesStillsAndWarnsOnlyAboutLargeMovingPictu
     EXPECT_EQ(result.alert, Alert({"无法读取图片", "文件可能不是受支持的图片格式：bogus.jpg"}));
     EXPECT_EQ(design.backdrop().slotImagePaths().value(library), bigStill);
 
+    // A folder of frames (as an export writes them) plays in the library band only.
+    const QString frames = m_home.path("loop_frames");
+    writeTestFile(frames + "/f0001.jpg", "not decoded");
+    result = design.pickSlotImage(library, frames);
+    EXPECT_FALSE(result.alert);
+    EXPECT_EQ(design.backdrop().slotImagePaths().value(library), frames);
+    EXPECT_EQ(result.status, QStringLiteral("歌单动态背景已载入：loop_frames（保存皮肤后重启 "
+                                            "Serato 生效，循环无声播放）"));
+    result = design.pickSlotImage(QStringLiteral("upper"), frames);
+    EXPECT_EQ(result.alert, Alert({"无法读取图片", "文件可能不是受支持的图片格式：loop_frames"}));
+    EXPECT_FALSE(design.backdrop().slotImagePaths().contains(QStringLiteral("upper")));
+
     result = design.clearSlotImage(library);
     EXPECT_FALSE(design.backdrop().slotImagePaths().contains(library));
     EXPECT_EQ(result.status, QStringLiteral("library 底图已清除，将使用整张底图"));
