@@ -36,6 +36,52 @@ PhotoTransform clampedTransform(const std::optional<double> &scale,
     return transform;
 }
 
+// The fields of a transform as its three controls number them: 0 the scale, 1 the horizontal
+// and 2 the vertical offset. Nothing for another number.
+std::optional<double> transformField(const PhotoTransform &transform, int field)
+{
+    switch (field) {
+    case 0:
+        return transform.scale;
+    case 1:
+        return transform.offsetX;
+    case 2:
+        return transform.offsetY;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Sets a field, clamped as its control clamps; false (and nothing changed) for another number or
+// a value that is no number.
+bool setTransformField(PhotoTransform &transform, int field, double value)
+{
+    if (std::isnan(value)) {
+        return false;
+    }
+    switch (field) {
+    case 0:
+        transform.scale = PhotoTransform::clampedScale(value);
+        return true;
+    case 1:
+        transform.offsetX = PhotoTransform::clampedOffset(value);
+        return true;
+    case 2:
+        transform.offsetY = PhotoTransform::clampedOffset(value);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A field's typed text, trimmed of blanks and tabs, or the value it showed when the text is no
+// number ("nan" reads as one but no transform can take it).
+double typedOrShown(const QString &text, double shown)
+{
+    const std::optional<double> typed = NumberText::parseDecimal(trimmedBlanksAndTabs(text));
+    return typed && !std::isnan(*typed) ? *typed : shown;
+}
+
 } // namespace
 
 std::optional<QString> DesignBackdrop::slotKeyForTag(int tag)
@@ -191,20 +237,7 @@ StudioResult DesignBackdrop::slotOpacityChanged(const QString &key, double value
 
 StudioResult DesignBackdrop::applyPhotoParam(int tag, double value)
 {
-    if (std::isnan(value)) {
-        return {};
-    }
-    switch (tag) {
-    case tagLibraryScale:
-        m_libraryTransform.scale = PhotoTransform::clampedScale(value);
-        break;
-    case tagLibraryOffsetX:
-        m_libraryTransform.offsetX = PhotoTransform::clampedOffset(value);
-        break;
-    case tagLibraryOffsetY:
-        m_libraryTransform.offsetY = PhotoTransform::clampedOffset(value);
-        break;
-    default:
+    if (!setTransformField(m_libraryTransform, tag - tagLibraryScale, value)) {
         return {};
     }
     return StudioResult::refreshing(Refresh::LibraryTransform);
@@ -212,24 +245,11 @@ StudioResult DesignBackdrop::applyPhotoParam(int tag, double value)
 
 StudioResult DesignBackdrop::photoFieldChanged(int tag, const QString &text)
 {
-    double shown = 0;
-    switch (tag) {
-    case tagLibraryScale:
-        shown = m_libraryTransform.scale;
-        break;
-    case tagLibraryOffsetX:
-        shown = m_libraryTransform.offsetX;
-        break;
-    case tagLibraryOffsetY:
-        shown = m_libraryTransform.offsetY;
-        break;
-    default:
+    const std::optional<double> shown = transformField(m_libraryTransform, tag - tagLibraryScale);
+    if (!shown) {
         return {};
     }
-    const std::optional<double> typed = NumberText::parseDecimal(trimmedBlanksAndTabs(text));
-    // "nan" reads as a number but is no value a transform can take: it counts as not a number.
-    const bool usable = typed && !std::isnan(*typed);
-    return applyPhotoParam(tag, usable ? *typed : shown);
+    return applyPhotoParam(tag, typedOrShown(text, *shown));
 }
 
 StudioResult DesignBackdrop::resetPhotoTransform()
@@ -241,20 +261,7 @@ StudioResult DesignBackdrop::resetPhotoTransform()
 
 StudioResult DesignBackdrop::applyWindowPhotoParam(int tag, double value)
 {
-    if (std::isnan(value)) {
-        return {};
-    }
-    switch (tag) {
-    case tagPhotoScale:
-        m_photoTransform.scale = PhotoTransform::clampedScale(value);
-        break;
-    case tagPhotoOffsetX:
-        m_photoTransform.offsetX = PhotoTransform::clampedOffset(value);
-        break;
-    case tagPhotoOffsetY:
-        m_photoTransform.offsetY = PhotoTransform::clampedOffset(value);
-        break;
-    default:
+    if (!setTransformField(m_photoTransform, tag - tagPhotoScale, value)) {
         return {};
     }
     return StudioResult::refreshing(Refresh::Full);
@@ -262,23 +269,11 @@ StudioResult DesignBackdrop::applyWindowPhotoParam(int tag, double value)
 
 StudioResult DesignBackdrop::windowPhotoFieldChanged(int tag, const QString &text)
 {
-    double shown = 0;
-    switch (tag) {
-    case tagPhotoScale:
-        shown = m_photoTransform.scale;
-        break;
-    case tagPhotoOffsetX:
-        shown = m_photoTransform.offsetX;
-        break;
-    case tagPhotoOffsetY:
-        shown = m_photoTransform.offsetY;
-        break;
-    default:
+    const std::optional<double> shown = transformField(m_photoTransform, tag - tagPhotoScale);
+    if (!shown) {
         return {};
     }
-    const std::optional<double> typed = NumberText::parseDecimal(trimmedBlanksAndTabs(text));
-    const bool usable = typed && !std::isnan(*typed);
-    return applyWindowPhotoParam(tag, usable ? *typed : shown);
+    return applyWindowPhotoParam(tag, typedOrShown(text, *shown));
 }
 
 StudioResult DesignBackdrop::resetWindowPhotoTransform()
