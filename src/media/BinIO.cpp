@@ -14,7 +14,7 @@
 
 namespace BinIO {
 
-namespace Internal {
+namespace {
 
 constexpr int headerSize = 16;
 
@@ -70,11 +70,11 @@ QImage coverBitmap(const QImage &picture, int w, int h)
     return bitmap;
 }
 
-} // namespace Internal
+} // namespace
 
 std::optional<BinHeader> parseHeader(const QByteArray &first16Bytes)
 {
-    if (first16Bytes.size() < Internal::headerSize) {
+    if (first16Bytes.size() < headerSize) {
         return std::nullopt;
     }
     const char *data = first16Bytes.constData();
@@ -99,13 +99,13 @@ std::optional<BinHeader> readHeader(const QString &path)
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    return parseHeader(file.read(Internal::headerSize));
+    return parseHeader(file.read(headerSize));
 }
 
 std::optional<QByteArray> pixels(const QImage &picture, const BinHeader &header)
 {
     const int bpp = header.bytesPerPixel();
-    if (bpp == 0 || !Internal::fitsBounds(header, bpp)) {
+    if (bpp == 0 || !fitsBounds(header, bpp)) {
         return std::nullopt;
     }
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) {
@@ -113,7 +113,7 @@ std::optional<QByteArray> pixels(const QImage &picture, const BinHeader &header)
     }
     const int w = int(header.w);
     const int h = int(header.h);
-    const QImage bitmap = Internal::coverBitmap(picture, w, h);
+    const QImage bitmap = coverBitmap(picture, w, h);
     if (bitmap.isNull()) {
         return std::nullopt;
     }
@@ -139,11 +139,11 @@ std::optional<QByteArray> pixels(const QImage &picture, const BinHeader &header)
 void write(const QByteArray &pixels, const BinHeader &header, const QString &path)
 {
     QByteArray bytes;
-    bytes.reserve(Internal::headerSize + pixels.size());
-    Internal::appendUInt32(bytes, header.w);
-    Internal::appendUInt32(bytes, header.h);
-    Internal::appendUInt32(bytes, header.fmt);
-    Internal::appendUInt32(bytes, header.bpl);
+    bytes.reserve(headerSize + pixels.size());
+    appendUInt32(bytes, header.w);
+    appendUInt32(bytes, header.h);
+    appendUInt32(bytes, header.fmt);
+    appendUInt32(bytes, header.bpl);
     bytes.append(pixels);
 
     const QString error = FileOps::writeAtomically(path, bytes);

@@ -10,7 +10,7 @@
 
 namespace IconLibrary {
 
-namespace Internal {
+namespace {
 
 // The ".bin" files directly inside dir (hidden ones excluded), in natural order of their names.
 // The listing is taken in code-point order first so that names the natural order holds equal
@@ -35,14 +35,14 @@ QFileInfoList templateFiles(const QString &dir)
     return sorted;
 }
 
-} // namespace Internal
+} // namespace
 
 QList<IconTemplate> scan()
 {
     QList<IconTemplate> templates;
     QSet<QString> seen;
     for (const QString &dir : AppPaths::iconDirs()) {
-        for (const QFileInfo &file : Internal::templateFiles(dir)) {
+        for (const QFileInfo &file : templateFiles(dir)) {
             const QString name = file.fileName();
             if (seen.contains(name)) {
                 continue;

@@ -35,7 +35,7 @@ QString VideoToFramesError::description(int code)
 
 namespace VideoToFrames {
 
-namespace Internal {
+namespace {
 
 // A frame may lie this far before or after the time it stands for.
 constexpr double tolerance = 0.04;
@@ -265,7 +265,7 @@ int conversionSlots()
     return std::clamp(WorkerPool::shared().maxThreadCount(), 1, 3);
 }
 
-} // namespace Internal
+} // namespace
 
 int convert(const QString &video, const QString &outputDir, double maxSide, double fps,
             int maxFrames, double quality, const FrameProgress &progress)
@@ -279,35 +279,33 @@ int convert(const QString &video, const QString &outputDir, double maxSide, doub
 
     const std::unique_ptr<VideoDecoder> decoder = VideoDecoder::open(video);
     const double duration =
-        decoder ? Internal::loopDuration(*decoder) : std::numeric_limits<double>::quiet_NaN();
-    if (!std::isfinite(duration) || duration <= Internal::minimumDuration) {
+        decoder ? loopDuration(*decoder) : std::numeric_limits<double>::quiet_NaN();
+    if (!std::isfinite(duration) || duration <= minimumDuration) {
         throw VideoToFramesError(VideoToFramesError::noDuration);
     }
 
-    const int count = Internal::frameCount(duration, fps, maxFrames);
+    const int count = frameCount(duration, fps, maxFrames);
     const double step = duration / count;
     if (progress) {
         progress(0, count);
     }
     // One pass in presentation order; the decoder holds at most two frames for the choice, and
     // the writer a bounded few while it converts them.
-    Internal::FrameWriter writer(dir, maxSide, quality, decoder->rotation(),
-                                 Internal::conversionSlots());
+    FrameWriter writer(dir, maxSide, quality, decoder->rotation(), conversionSlots());
     std::vector<double> times(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
-        times[size_t(i)] = std::round(i * step * Internal::timeScale) / Internal::timeScale;
+        times[size_t(i)] = std::round(i * step * timeScale) / timeScale;
     }
     // Frames between the wanted times that nothing refers to are not decoded.
-    decoder->setWantedTimes(times, Internal::tolerance);
+    decoder->setWantedTimes(times, tolerance);
     DecodedFrame previous;
     DecodedFrame current;
     bool ended = false;
     for (int i = 0; i < count && decoder->canConvert(); ++i) {
         const double t = times[size_t(i)];
-        Internal::advanceTo(*decoder, previous, current, ended, t);
-        const DecodedFrame *frame =
-            Internal::onScreen(previous, current, t, Internal::tolerance + 1e-9);
-        if (frame && !(ended && Internal::pastTheEnd(*frame, t))) {
+        advanceTo(*decoder, previous, current, ended, t);
+        const DecodedFrame *frame = onScreen(previous, current, t, tolerance + 1e-9);
+        if (frame && !(ended && pastTheEnd(*frame, t))) {
             writer.submit(*frame, i + 1);
         }
         if (progress) {
@@ -343,9 +341,9 @@ QImage frameAt(const QString &video, double seconds, int maxSide)
     DecodedFrame previous;
     DecodedFrame current;
     bool ended = false;
-    Internal::advanceTo(*decoder, previous, current, ended, t);
+    advanceTo(*decoder, previous, current, ended, t);
     const DecodedFrame *frame =
-        Internal::nearest(previous, current, t, std::numeric_limits<double>::infinity());
+        nearest(previous, current, t, std::numeric_limits<double>::infinity());
     return frame ? decoder->image(*frame, maxSide) : QImage();
 }
 

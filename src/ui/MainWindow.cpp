@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-namespace Internal {
 
 using Style = ThemeButton::Style;
 
@@ -45,7 +44,7 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color,
 {
     auto *result = new QLabel(text, parent);
     result->setFont(font);
-    Internal::setTextColor(result, color);
+    setTextColor(result, color);
     result->setWordWrap(false);
     result->setTextInteractionFlags(Qt::NoTextInteraction);
     return result;
@@ -56,7 +55,7 @@ ElidedLabel *elided(const QString &text, Qt::TextElideMode mode, const QFont &fo
 {
     auto *result = new ElidedLabel(text, mode, parent);
     result->setFont(font);
-    Internal::setTextColor(result, color);
+    setTextColor(result, color);
     return result;
 }
 
@@ -167,7 +166,7 @@ QWidget *transformGrid(const QList<TransformRow> &rows, QList<DoubleSlider *> &s
     grid->setVerticalSpacing(6);
     for (int i = 0; i < rows.size(); ++i) {
         const TransformRow &row = rows.at(i);
-        QLabel *title = Internal::label(row.title, Theme::font(12), Theme::textDim);
+        QLabel *title = label(row.title, Theme::font(12), Theme::textDim);
         title->setFixedWidth(76);
         auto *slider = new DoubleSlider(row.minimum, row.maximum, row.start);
         slider->setTag(row.tag);
@@ -193,13 +192,13 @@ QWidget *transformGrid(const QList<TransformRow> &rows, QList<DoubleSlider *> &s
 // "重置" and its hint beside it.
 QWidget *resetRow(ThemeButton *&reset, const QString &hintText)
 {
-    QHBoxLayout *line = Internal::row();
-    reset = Internal::button(QStringLiteral("重置"), ThemeButton::Style::Ghost, QString(), 72);
+    QHBoxLayout *line = row();
+    reset = button(QStringLiteral("重置"), ThemeButton::Style::Ghost, QString(), 72);
     line->addWidget(reset);
-    ElidedLabel *text = Internal::hint(hintText);
+    ElidedLabel *text = hint(hintText);
     text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     line->addWidget(text, 1);
-    return Internal::rowWidget(line, 0);
+    return rowWidget(line, 0);
 }
 
 QString styleSheet()
@@ -231,7 +230,6 @@ QString styleSheet()
              c(Theme::accentBright));
 }
 
-} // namespace Internal
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -239,7 +237,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Vellacor"));
     Theme::applyDarkAppearance(this, Theme::bg);
-    setStyleSheet(Internal::styleSheet());
+    setStyleSheet(::styleSheet());
 
     auto *central = new QWidget;
     auto *layout = new QVBoxLayout(central);
@@ -281,21 +279,20 @@ void MainWindow::installMenuBar(QMenuBar *bar)
 
 QWidget *MainWindow::separator(int width)
 {
-    QWidget *line = Internal::filled(Theme::line);
+    QWidget *line = filled(Theme::line);
     line->setFixedSize(width, 1);
     return line;
 }
 
 QWidget *MainWindow::vline()
 {
-    QWidget *line = Internal::filled(Theme::line);
+    QWidget *line = filled(Theme::line);
     line->setFixedSize(1, 18);
     return line;
 }
 
 QWidget *MainWindow::buildTopBar()
 {
-    using Internal::button;
     using Style = ThemeButton::Style;
     MainWindowControls &c = m_controls;
 
@@ -306,7 +303,7 @@ QWidget *MainWindow::buildTopBar()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    QHBoxLayout *line = Internal::row();
+    QHBoxLayout *line = row();
     line->setContentsMargins(20, 0, 20, 0);
     c.saveProjectBtn = button(QStringLiteral("保存工程"), Style::Secondary,
                               QStringLiteral("把当前设计保存成 .skinproj"));
@@ -324,7 +321,7 @@ QWidget *MainWindow::buildTopBar()
     line->addWidget(vline());
     line->addSpacing(16 - line->spacing());
 
-    line->addWidget(Internal::label(LaunchTexts::seratoLabel, Theme::font(11.5), Theme::textFaint));
+    line->addWidget(label(LaunchTexts::seratoLabel, Theme::font(11.5), Theme::textFaint));
     c.seratoPopup = new QComboBox;
     c.seratoPopup->setFont(Theme::font(11.5));
     c.seratoPopup->setFixedWidth(148);
@@ -344,8 +341,8 @@ QWidget *MainWindow::buildTopBar()
         line->addWidget(widget);
     }
 
-    outer->addWidget(Internal::barRow(line), 1);
-    QWidget *bottom = Internal::filled(Theme::line);
+    outer->addWidget(barRow(line), 1);
+    QWidget *bottom = filled(Theme::line);
     bottom->setObjectName(QStringLiteral("topBarHairline"));
     bottom->setFixedHeight(1);
     outer->addWidget(bottom);
@@ -387,7 +384,6 @@ QWidget *MainWindow::buildBody()
 
 QWidget *MainWindow::buildLeftColumn()
 {
-    using Internal::button;
     using Style = ThemeButton::Style;
     MainWindowControls &c = m_controls;
 
@@ -409,9 +405,8 @@ QWidget *MainWindow::buildLeftColumn()
     };
     const auto space = [&](int points) { stack->addSpacing(points); };
 
-    add(Internal::label(QStringLiteral("皮肤库"), Theme::font(15, QFont::DemiBold), Theme::text));
-    add(Internal::label(QStringLiteral("自定义皮肤"), Theme::font(11, QFont::DemiBold),
-                        Theme::textFaint));
+    add(label(QStringLiteral("皮肤库"), Theme::font(15, QFont::DemiBold), Theme::text));
+    add(label(QStringLiteral("自定义皮肤"), Theme::font(11, QFont::DemiBold), Theme::textFaint));
     space(6);
 
     c.skinList = new QWidget;
@@ -422,7 +417,7 @@ QWidget *MainWindow::buildLeftColumn()
     add(c.skinList);
     space(8);
 
-    QHBoxLayout *skinButtons = Internal::row(4);
+    QHBoxLayout *skinButtons = row(4);
     c.addSkinBtn = button(QStringLiteral("＋ 新建皮肤"), Style::Secondary,
                           QStringLiteral("新增一个空的自定义皮肤"));
     c.addSkinBtn->setFont(Theme::font(11.5, QFont::Medium));
@@ -435,16 +430,16 @@ QWidget *MainWindow::buildLeftColumn()
     skinButtons->addWidget(c.addSkinBtn);
     skinButtons->addWidget(c.deleteSkinBtn);
     skinButtons->addStretch(1);
-    add(Internal::rowWidget(skinButtons, 0));
+    add(rowWidget(skinButtons, 0));
     space(16);
 
     add(separator(leftContentWidth));
-    add(Internal::label(QStringLiteral("皮肤名（导出目录名）"), Theme::font(11), Theme::textFaint));
+    add(label(QStringLiteral("皮肤名（导出目录名）"), Theme::font(11), Theme::textFaint));
     c.skinNameField = new QLineEdit;
     c.skinNameField->setFont(Theme::font(12));
     c.skinNameField->setPlaceholderText(QStringLiteral("我的皮肤"));
     c.skinNameField->setFixedSize(leftContentWidth, 24);
-    Internal::setTextColor(c.skinNameField, Theme::text);
+    setTextColor(c.skinNameField, Theme::text);
     add(c.skinNameField);
     space(8);
 
@@ -471,22 +466,21 @@ QWidget *MainWindow::buildLeftColumn()
     c.cancelCustomBtn->setFixedSize(leftContentWidth, 30);
     add(c.cancelCustomBtn);
 
-    QLabel *help = Internal::label(
-        QStringLiteral(
-            "「保存皮肤」保存图片与参数并生成皮肤包；在列表选中已保存皮肤后，点「应用并重启 "
-            "Serato」即可切换。"),
-        Theme::font(10.5), Theme::textFaint);
+    QLabel *help =
+        label(QStringLiteral(
+                  "「保存皮肤」保存图片与参数并生成皮肤包；在列表选中已保存皮肤后，点「应用并重启 "
+                  "Serato」即可切换。"),
+              Theme::font(10.5), Theme::textFaint);
     help->setWordWrap(true);
     add(help);
     stack->addStretch(1);
 
-    cardLayout->addWidget(Internal::transparentScroller(content));
+    cardLayout->addWidget(transparentScroller(content));
     return card;
 }
 
 QWidget *MainWindow::buildCanvasColumn()
 {
-    using Internal::button;
     using Style = ThemeButton::Style;
     MainWindowControls &c = m_controls;
 
@@ -506,16 +500,16 @@ QWidget *MainWindow::buildCanvasColumn()
     cardLayout->addWidget(c.canvas);
     layout->addWidget(canvasCard, 1);
 
-    QHBoxLayout *zoom = Internal::row();
+    QHBoxLayout *zoom = row();
     zoom->setContentsMargins(4, 0, 4, 0);
-    c.photoLabel = Internal::elided(QStringLiteral("未打开照片"), Qt::ElideMiddle, Theme::font(11),
-                                    Theme::textFaint);
+    c.photoLabel =
+        elided(QStringLiteral("未打开照片"), Qt::ElideMiddle, Theme::font(11), Theme::textFaint);
     c.photoLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     zoom->addWidget(c.photoLabel, 1);
     c.zoomOutBtn =
         button(QStringLiteral("－"), Style::Ghost, QStringLiteral("缩小（也可用滚轮缩放）"), 30);
-    c.zoomLabel = Internal::label(QStringLiteral("100%"),
-                                  Theme::monospacedDigitFont(11, QFont::Medium), Theme::textDim);
+    c.zoomLabel = label(QStringLiteral("100%"), Theme::monospacedDigitFont(11, QFont::Medium),
+                        Theme::textDim);
     c.zoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.zoomLabel->setMinimumWidth(74);
     c.zoomInBtn =
@@ -526,7 +520,7 @@ QWidget *MainWindow::buildCanvasColumn()
     zoom->addWidget(c.zoomLabel);
     zoom->addWidget(c.zoomInBtn);
     zoom->addWidget(c.fitBtn);
-    QWidget *bar = Internal::rowWidget(zoom, 0);
+    QWidget *bar = rowWidget(zoom, 0);
     bar->setFixedHeight(ThemeButton::buttonHeight);
     layout->addWidget(bar);
     return column;
@@ -534,9 +528,6 @@ QWidget *MainWindow::buildCanvasColumn()
 
 QWidget *MainWindow::makeRegionPane()
 {
-    using Internal::button;
-    using Internal::heading;
-    using Internal::hint;
     using Style = ThemeButton::Style;
     MainWindowControls &c = m_controls;
     constexpr int width = panelContentWidth;
@@ -553,15 +544,14 @@ QWidget *MainWindow::makeRegionPane()
 
     // 1–3: background opacity
     add(heading(QStringLiteral("底图透明度（background.opacity，越低越透出原界面）")));
-    QHBoxLayout *opacityRow = Internal::row();
+    QHBoxLayout *opacityRow = row();
     c.bgOpacitySlider = new DoubleSlider(0, 1, 0.35);
-    c.bgOpacityValue =
-        Internal::label(QStringLiteral("0.35"), Theme::monospacedDigitFont(11), Theme::text);
+    c.bgOpacityValue = label(QStringLiteral("0.35"), Theme::monospacedDigitFont(11), Theme::text);
     c.bgOpacityValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.bgOpacityValue->setFixedWidth(62);
     opacityRow->addWidget(c.bgOpacitySlider, 1);
     opacityRow->addWidget(c.bgOpacityValue);
-    add(Internal::rowWidget(opacityRow, 0));
+    add(rowWidget(opacityRow, 0));
     add(separator());
 
     // 4–6: partition pictures; only the library row is shown
@@ -569,20 +559,19 @@ QWidget *MainWindow::makeRegionPane()
     const QStringList titles = {QStringLiteral("上半部分"), QStringLiteral("下半部分"),
                                 QStringLiteral("歌单目录")};
     for (int tag = 0; tag < StudioDesign::slotKeys.size(); ++tag) {
-        QHBoxLayout *line = Internal::row(6);
-        QLabel *title =
-            Internal::label(titles.value(tag), Theme::font(12, QFont::Medium), Theme::text);
+        QHBoxLayout *line = row(6);
+        QLabel *title = label(titles.value(tag), Theme::font(12, QFont::Medium), Theme::text);
         title->setFixedWidth(62);
         ThemeButton *pick = button(QStringLiteral("载入…"), Style::Ghost, QString(), 56);
         pick->setFont(Theme::font(11.5, QFont::Medium));
         ThemeButton *clear = button(QStringLiteral("清除"), Style::Ghost, QString(), 44);
-        ElidedLabel *status = Internal::elided(QStringLiteral("未设置"), Qt::ElideMiddle,
-                                               Theme::font(10), Theme::textFaint);
+        ElidedLabel *status =
+            elided(QStringLiteral("未设置"), Qt::ElideMiddle, Theme::font(10), Theme::textFaint);
         status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         auto *slider = new DoubleSlider(0.05, 1, 1);
         slider->setFixedWidth(64);
         QLabel *value =
-            Internal::label(QStringLiteral("1.00"), Theme::monospacedDigitFont(10), Theme::textDim);
+            label(QStringLiteral("1.00"), Theme::monospacedDigitFont(10), Theme::textDim);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         value->setFixedWidth(34);
         pick->setProperty("tag", tag);
@@ -594,7 +583,7 @@ QWidget *MainWindow::makeRegionPane()
         line->addWidget(status, 1);
         line->addWidget(slider);
         line->addWidget(value);
-        QWidget *rowView = Internal::rowWidget(line, width);
+        QWidget *rowView = rowWidget(line, width);
         c.slotPickButtons.append(pick);
         c.slotClearButtons.append(clear);
         c.slotStatusLabels.append(status);
@@ -615,54 +604,51 @@ QWidget *MainWindow::makeRegionPane()
 
     // 8–10: library picture transform
     add(heading(QStringLiteral("歌单照片微调（曲库区底图，与整窗照片分开）")));
-    add(Internal::transformGrid(
+    add(transformGrid(
         {
             {QStringLiteral("缩放"), 1, 3, 1, StudioDesign::tagLibraryScale},
             {QStringLiteral("水平偏移"), -0.5, 0.5, 0, StudioDesign::tagLibraryOffsetX},
             {QStringLiteral("垂直偏移"), -0.5, 0.5, 0, StudioDesign::tagLibraryOffsetY},
         },
         c.photoSliders, c.photoFields));
-    add(Internal::resetRow(
-        c.resetPhotoBtn,
-        QStringLiteral("1.00 铺满曲库区；偏移 1.0 = 一个曲库区宽/高；保存皮肤后生效")));
-    QHBoxLayout *fontRow = Internal::row();
-    fontRow->addWidget(
-        Internal::label(QStringLiteral("视频面板字体颜色"), Theme::font(12), Theme::textDim));
+    add(resetRow(c.resetPhotoBtn,
+                 QStringLiteral("1.00 铺满曲库区；偏移 1.0 = 一个曲库区宽/高；保存皮肤后生效")));
+    QHBoxLayout *fontRow = row();
+    fontRow->addWidget(label(QStringLiteral("视频面板字体颜色"), Theme::font(12), Theme::textDim));
     c.fontColorBtn = new ColorSwatchButton;
     c.fontColorBtn->setToolTip(QStringLiteral("选择 Serato 视频面板的文字颜色（font.color）"));
     c.fontColorValue =
-        Internal::label(QStringLiteral("#F2F5F7"), Theme::monospacedDigitFont(11), Theme::text);
+        label(QStringLiteral("#F2F5F7"), Theme::monospacedDigitFont(11), Theme::text);
     fontRow->addWidget(c.fontColorBtn);
     fontRow->addWidget(c.fontColorValue);
     fontRow->addStretch(1);
-    add(Internal::rowWidget(fontRow, 0));
+    add(rowWidget(fontRow, 0));
     add(separator());
 
     // The whole-window photo's own scale and offsets, with the same ranges.
     add(heading(QStringLiteral("照片缩放与偏移（整窗照片，与歌单照片分开）")));
-    add(Internal::transformGrid(
+    add(transformGrid(
         {
             {QStringLiteral("缩放"), 1, 3, 1, tagPhotoScale},
             {QStringLiteral("水平偏移"), -0.5, 0.5, 0, tagPhotoOffsetX},
             {QStringLiteral("垂直偏移"), -0.5, 0.5, 0, tagPhotoOffsetY},
         },
         c.windowPhotoSliders, c.windowPhotoFields));
-    add(Internal::resetRow(
-        c.resetWindowPhotoBtn,
-        QStringLiteral("1.00 铺满整个画布；偏移 1.0 = 一个画布宽/高；保存皮肤后生效")));
+    add(resetRow(c.resetWindowPhotoBtn,
+                 QStringLiteral("1.00 铺满整个画布；偏移 1.0 = 一个画布宽/高；保存皮肤后生效")));
     add(separator());
 
     // 12–16: regions
     add(heading(QStringLiteral("自定义图片区域（任意位置放一张图）")));
-    QHBoxLayout *regionButtons = Internal::row();
+    QHBoxLayout *regionButtons = row();
     c.addRegionBtn = button(QStringLiteral("＋ 添加"), Style::Ghost, QString(), 72);
     c.deleteRegionBtn = button(QStringLiteral("－ 删除"), Style::Ghost, QString(), 72);
     regionButtons->addWidget(c.addRegionBtn);
     regionButtons->addWidget(c.deleteRegionBtn);
     regionButtons->addStretch(1);
-    add(Internal::rowWidget(regionButtons, 0));
+    add(rowWidget(regionButtons, 0));
 
-    QWidget *tableBox = Internal::filled(Theme::bg);
+    QWidget *tableBox = filled(Theme::bg);
     tableBox->setFixedSize(width, 110);
     auto *boxLayout = new QVBoxLayout(tableBox);
     boxLayout->setContentsMargins(0, 0, 0, 0);
@@ -671,16 +657,16 @@ QWidget *MainWindow::makeRegionPane()
     boxLayout->addWidget(c.tableView);
     stack->addWidget(tableBox, 0, Qt::AlignLeft);
 
-    QHBoxLayout *imageRow = Internal::row(6);
+    QHBoxLayout *imageRow = row(6);
     c.regionImagePickBtn = button(QStringLiteral("选图…"), Style::Ghost, QString(), 80);
     c.regionImageClearBtn = button(QStringLiteral("清除图片"), Style::Ghost, QString(), 90);
-    c.regionImageStatus = Internal::elided(QStringLiteral("跟随全局照片"), Qt::ElideMiddle,
-                                           Theme::font(10), Theme::textFaint);
+    c.regionImageStatus =
+        elided(QStringLiteral("跟随全局照片"), Qt::ElideMiddle, Theme::font(10), Theme::textFaint);
     c.regionImageStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     imageRow->addWidget(c.regionImagePickBtn);
     imageRow->addWidget(c.regionImageClearBtn);
     imageRow->addWidget(c.regionImageStatus, 1);
-    add(Internal::rowWidget(imageRow, 0));
+    add(rowWidget(imageRow, 0));
     add(hint(QStringLiteral("选中区域 → 选图；在画布上拖动色块调位置，拖角改大小")));
     add(heading(QStringLiteral("选中区域参数（位置与大小为画布点，1512 × 932）")));
     c.inspector = new InspectorPanel(width);
@@ -689,17 +675,17 @@ QWidget *MainWindow::makeRegionPane()
 
     // 18–21: export folder, save, status line
     add(heading(QStringLiteral("导出目录（每个皮肤一个子文件夹）")));
-    QHBoxLayout *exportRow = Internal::row();
+    QHBoxLayout *exportRow = row();
     c.chooseExportDirBtn = button(QStringLiteral("选择…"), Style::Ghost, QString(), 72);
     c.exportDirLabel =
-        Internal::elided(QString(), Qt::ElideMiddle, Theme::monospacedFont(10), Theme::textFaint);
+        elided(QString(), Qt::ElideMiddle, Theme::monospacedFont(10), Theme::textFaint);
     c.exportDirLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     exportRow->addWidget(c.chooseExportDirBtn);
     exportRow->addWidget(c.exportDirLabel, 1);
-    add(Internal::rowWidget(exportRow, 0));
+    add(rowWidget(exportRow, 0));
     stack->addStretch(1);
 
-    return Internal::transparentScroller(document);
+    return transparentScroller(document);
 }
 
 QWidget *MainWindow::buildPanelFooter()
@@ -712,14 +698,14 @@ QWidget *MainWindow::buildPanelFooter()
     auto *stack = new QVBoxLayout(footer);
     stack->setContentsMargins(14, 0, 14, 0);
     stack->setSpacing(10);
-    c.panelExportBtn = Internal::button(QStringLiteral("保存皮肤"), ThemeButton::Style::Primary);
+    c.panelExportBtn = button(QStringLiteral("保存皮肤"), ThemeButton::Style::Primary);
     c.panelExportBtn->setFixedSize(panelContentWidth, 34);
     stack->addWidget(c.panelExportBtn, 0, Qt::AlignLeft);
     c.statusLabel = new StatusTextLabel(statusMaxLines);
     c.statusLabel->setMinimumLines(statusReservedLines);
     c.statusLabel->setFont(Theme::font(10.5));
     c.statusLabel->setFixedWidth(panelContentWidth);
-    Internal::setTextColor(c.statusLabel, Theme::textFaint);
+    setTextColor(c.statusLabel, Theme::textFaint);
     stack->addWidget(c.statusLabel, 0, Qt::AlignLeft);
     return footer;
 }
@@ -727,20 +713,20 @@ QWidget *MainWindow::buildPanelFooter()
 QWidget *MainWindow::buildStatusBar()
 {
     MainWindowControls &c = m_controls;
-    QWidget *bar = Internal::filled(Theme::card);
+    QWidget *bar = filled(Theme::card);
     bar->setFixedHeight(statusBarHeight);
     auto *outer = new QVBoxLayout(bar);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    QWidget *top = Internal::filled(Theme::line);
+    QWidget *top = filled(Theme::line);
     top->setObjectName(QStringLiteral("statusBarHairline"));
     top->setFixedHeight(1);
     outer->addWidget(top);
 
-    QHBoxLayout *line = Internal::row();
+    QHBoxLayout *line = row();
     line->setContentsMargins(20, 0, 20, 0);
     c.statusSkinLabel =
-        Internal::elided(QString(), Qt::ElideRight, Theme::font(12.5, QFont::Medium), Theme::text);
+        elided(QString(), Qt::ElideRight, Theme::font(12.5, QFont::Medium), Theme::text);
     c.statusSkinLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     c.statusDefaultBadge = new QLabel(QStringLiteral("默认"));
     c.statusDefaultBadge->setFont(Theme::font(9.5, QFont::DemiBold));
@@ -750,27 +736,25 @@ QWidget *MainWindow::buildStatusBar()
         QStringLiteral("QLabel { background: %1; color: %2; border-radius: 7px; }")
             .arg(Theme::accentBright.name(), Theme::onAccent.name()));
     c.statusDefaultBadge->hide();
-    c.statusMetaLabel =
-        Internal::elided(QString(), Qt::ElideRight, Theme::font(11), Theme::textFaint);
+    c.statusMetaLabel = elided(QString(), Qt::ElideRight, Theme::font(11), Theme::textFaint);
     c.statusMetaLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     line->addWidget(c.statusSkinLabel, 0);
     line->addWidget(c.statusDefaultBadge);
     line->addWidget(c.statusMetaLabel, 1);
     line->addSpacing(16 - line->spacing());
 
-    c.statusZoomLabel = Internal::label(
-        QStringLiteral("预览 100%"), Theme::monospacedDigitFont(11, QFont::Medium), Theme::textDim);
+    c.statusZoomLabel = label(QStringLiteral("预览 100%"),
+                              Theme::monospacedDigitFont(11, QFont::Medium), Theme::textDim);
     c.statusZoomLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.engineDot = new DotView;
     c.engineDot->setFixedSize(8, 8);
-    c.engineStatusLabel =
-        Internal::elided(QString(), Qt::ElideMiddle, Theme::font(11), Theme::textFaint);
+    c.engineStatusLabel = elided(QString(), Qt::ElideMiddle, Theme::font(11), Theme::textFaint);
     c.engineStatusLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c.engineStatusLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     line->addWidget(c.statusZoomLabel);
     line->addWidget(c.engineDot);
     line->addWidget(c.engineStatusLabel);
-    outer->addWidget(Internal::barRow(line), 1);
+    outer->addWidget(barRow(line), 1);
     return bar;
 }
 

@@ -11,7 +11,6 @@
 #include <QPushButton>
 
 namespace {
-namespace Internal {
 
 QString cssColor(const QColor &color)
 {
@@ -33,7 +32,6 @@ QString span(const QString &text, const QString &style)
     return QStringLiteral("<span style=\"%1\">%2</span>").arg(style, text.toHtmlEscaped());
 }
 
-} // namespace Internal
 } // namespace
 
 RegionTableView::RegionTableView(QWidget *parent)
@@ -98,22 +96,19 @@ QString RegionTableView::rowHtml(const SkinRegion &region)
     const QColor keyColor = locked ? Theme::textFaint : Theme::textDim;
     const QString mono = Theme::monospacedFont(10.5).family();
 
-    QString html = Internal::span(QStringLiteral("● "),
-                                  QStringLiteral("color:%1; font-size:%2;")
-                                      .arg(Internal::cssColor(mark), Internal::cssSize(12)));
-    html += Internal::span(region.title,
-                           QStringLiteral("color:%1; font-size:%2; font-weight:500;")
-                               .arg(Internal::cssColor(titleColor), Internal::cssSize(12)));
+    QString html = span(QStringLiteral("● "),
+                        QStringLiteral("color:%1; font-size:%2;").arg(cssColor(mark), cssSize(12)));
+    html += span(region.title, QStringLiteral("color:%1; font-size:%2; font-weight:500;")
+                                   .arg(cssColor(titleColor), cssSize(12)));
     html += QStringLiteral("&nbsp;&nbsp;&nbsp;");
-    html += Internal::span(region.key,
-                           QStringLiteral("color:%1; font-size:%2; font-family:'%3';")
-                               .arg(Internal::cssColor(keyColor), Internal::cssSize(10.5), mono));
+    html += span(region.key, QStringLiteral("color:%1; font-size:%2; font-family:'%3';")
+                                 .arg(cssColor(keyColor), cssSize(10.5), mono));
     if (region.isCircle) {
         const QColor circle = QColor::fromRgbF(0.45f, 0.85f, 0.65f, locked ? 0.45f : 1.0f);
         html += QStringLiteral("&nbsp;&nbsp;&nbsp;");
-        html += Internal::span(QStringLiteral("⬤圆"),
-                               QStringLiteral("color:%1; font-size:%2;")
-                                   .arg(Internal::cssColor(circle), Internal::cssSize(10.5)));
+        html +=
+            span(QStringLiteral("⬤圆"),
+                 QStringLiteral("color:%1; font-size:%2;").arg(cssColor(circle), cssSize(10.5)));
     }
     return html;
 }

@@ -10,11 +10,9 @@
 #include <cmath>
 
 namespace {
-namespace Internal {
 
 const QChar ellipsis(0x2026);
 
-} // namespace Internal
 } // namespace
 
 StatusTextLabel::StatusTextLabel(int maxLines, QWidget *parent)
@@ -67,7 +65,7 @@ QString StatusTextLabel::displayedText(int width) const
     while (low < high) {
         const int keep = (low + high + 1) / 2;
         const int head = (keep + 1) / 2;
-        const QString candidate = full.left(head) + Internal::ellipsis + full.right(keep - head);
+        const QString candidate = full.left(head) + ellipsis + full.right(keep - head);
         if (linesFor(candidate, width) <= m_maxLines) {
             low = keep;
         } else {
@@ -75,7 +73,7 @@ QString StatusTextLabel::displayedText(int width) const
         }
     }
     const int head = (low + 1) / 2;
-    return full.left(head) + Internal::ellipsis + full.right(low - head);
+    return full.left(head) + ellipsis + full.right(low - head);
 }
 
 int StatusTextLabel::heightForWidth(int width) const

@@ -15,7 +15,6 @@
 #include <optional>
 
 namespace {
-namespace Internal {
 
 constexpr double canvasW = PhotoTransform::canvasWidth;
 constexpr double canvasH = PhotoTransform::canvasHeight;
@@ -111,7 +110,6 @@ bool hasPreciseDeltas(const QWheelEvent &event)
 #endif
 }
 
-} // namespace Internal
 } // namespace
 
 CanvasView::CanvasView(QWidget *parent)
@@ -281,7 +279,7 @@ void CanvasView::redrawAll()
 
 void CanvasView::markRegionDirty(int index)
 {
-    if (!m_frameDirtyAll && Internal::validIndex(m_regions, index)) {
+    if (!m_frameDirtyAll && validIndex(m_regions, index)) {
         m_frameDirty += decorationBounds(m_regions[index]).toAlignedRect();
     }
 }
@@ -309,7 +307,7 @@ double CanvasView::fitScale() const
 {
     const QRectF inner = innerArea();
     if (inner.width() > minInnerSize && inner.height() > minInnerSize) {
-        return std::min(inner.width() / Internal::canvasW, inner.height() / Internal::canvasH);
+        return std::min(inner.width() / canvasW, inner.height() / canvasH);
     }
     return 0;
 }
@@ -322,9 +320,8 @@ QRectF CanvasView::canvasRectFor(double zoom, const QPointF &pan) const
         return inner;
     }
     const double s = f * zoom;
-    return QRectF(inner.center().x() - Internal::canvasW / 2 * s + pan.x(),
-                  inner.center().y() - Internal::canvasH / 2 * s + pan.y(), Internal::canvasW * s,
-                  Internal::canvasH * s);
+    return QRectF(inner.center().x() - canvasW / 2 * s + pan.x(),
+                  inner.center().y() - canvasH / 2 * s + pan.y(), canvasW * s, canvasH * s);
 }
 
 QRectF CanvasView::canvasRect() const
@@ -403,7 +400,7 @@ QRectF CanvasView::unsnappedDragGeometry(const QPointF &point, const QRectF &c) 
     // The travel is measured on the canvas, so a zoom in the middle of a drag keeps the region
     // under the pointer.
     const SkinRegion &region = m_regions[m_dragIndex];
-    const QPointF at = Internal::canvasFraction(point, c);
+    const QPointF at = canvasFraction(point, c);
     const double dx = at.x() - m_pressFraction.x();
     const double dy = at.y() - m_pressFraction.y();
     if (m_dragMode == DragMode::Move) {
@@ -419,19 +416,19 @@ QRectF CanvasView::unsnappedDragGeometry(const QPointF &point, const QRectF &c) 
 
 Snapping::Result CanvasView::snapDragGeometry(const QRectF &geometry, const QRectF &c) const
 {
-    const QSizeF canvas(Internal::canvasW, Internal::canvasH);
+    const QSizeF canvas(canvasW, canvasH);
     Snapping::Scene scene;
     scene.canvas = canvas;
     // The view's own points per canvas point: device independent, so the distance on screen
     // is the same at every pixel density.
-    scene.threshold = Snapping::canvasThreshold(c.width() / Internal::canvasW);
+    scene.threshold = Snapping::canvasThreshold(c.width() / canvasW);
     scene.others.reserve(m_regions.size());
     for (int i = 0; i < m_regions.size(); ++i) {
         if (i != m_dragIndex) {
-            scene.others.append(Internal::inPoints(Internal::geometry(m_regions[i])));
+            scene.others.append(inPoints(::geometry(m_regions[i])));
         }
     }
-    const QRectF points = Internal::inPoints(geometry);
+    const QRectF points = inPoints(geometry);
     Snapping::Result result;
     if (m_dragMode == DragMode::Move) {
         result = Snapping::snapMove(points, scene);
@@ -443,13 +440,13 @@ Snapping::Result CanvasView::snapDragGeometry(const QRectF &geometry, const QRec
             points, edges, QSizeF(minRegionSize * canvas.width(), minRegionSize * canvas.height()),
             scene);
     }
-    result.rect = Internal::inFractions(result.rect);
+    result.rect = inFractions(result.rect);
     return result;
 }
 
 void CanvasView::dragRegionTo(const QPointF &point, Qt::KeyboardModifiers modifiers)
 {
-    if (!Internal::validIndex(m_regions, m_dragIndex) || m_regions[m_dragIndex].locked) {
+    if (!validIndex(m_regions, m_dragIndex) || m_regions[m_dragIndex].locked) {
         return;
     }
     const QRectF c = canvasRect();
@@ -465,7 +462,7 @@ void CanvasView::dragRegionTo(const QPointF &point, Qt::KeyboardModifiers modifi
     }
     markRegionDirty(m_dragIndex);
     SkinRegion &region = m_regions[m_dragIndex];
-    const QRectF before = Internal::geometry(region);
+    const QRectF before = ::geometry(region);
     const QRectF r = snapped.rect;
     // The snap lands on the canvas edge exactly; the clamps only take off rounding.
     if (m_dragMode == DragMode::Move) {
@@ -475,7 +472,7 @@ void CanvasView::dragRegionTo(const QPointF &point, Qt::KeyboardModifiers modifi
         region.h = std::min(1 - region.y, std::max(r.height(), minRegionSize));
         region.w = std::min(1 - region.x, std::max(r.width(), minRegionSize));
     }
-    if (Internal::geometry(region) != before) {
+    if (::geometry(region) != before) {
         m_dragChanged = true;
     }
     markRegionDirty(m_dragIndex);
@@ -531,8 +528,8 @@ void CanvasView::leftMouseDown(const QPointF &point)
     const auto pick = [&](int index, DragMode mode) {
         m_dragIndex = index;
         m_dragMode = mode;
-        m_pressFraction = Internal::canvasFraction(point, canvasRect());
-        m_dragStart = Internal::geometry(m_regions[index]);
+        m_pressFraction = canvasFraction(point, canvasRect());
+        m_dragStart = ::geometry(m_regions[index]);
         m_dragChanged = false;
         if (index != m_selectedIndex) {
             markRegionDirty(m_selectedIndex);
@@ -545,7 +542,7 @@ void CanvasView::leftMouseDown(const QPointF &point)
 
     // The selected region's handle first, then every other handle from the top down.
     QList<int> candidates;
-    if (Internal::validIndex(m_regions, m_selectedIndex)) {
+    if (validIndex(m_regions, m_selectedIndex)) {
         candidates.append(m_selectedIndex);
     }
     for (int i = int(m_regions.size()) - 1; i >= 0; --i) {
@@ -650,7 +647,7 @@ void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 void CanvasView::wheelEvent(QWheelEvent *event)
 {
     event->accept();
-    const bool precise = Internal::hasPreciseDeltas(*event);
+    const bool precise = hasPreciseDeltas(*event);
     const double d = precise ? event->pixelDelta().y() : event->angleDelta().y() / 120.0;
     if (std::abs(d) <= 0.0001) {
         return;
@@ -670,7 +667,7 @@ bool CanvasView::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
         // The editing keys belong to the focused canvas, even where a window shortcut has them.
-        if (takesEditingKeys() && Internal::editingIntent(*static_cast<QKeyEvent *>(event))) {
+        if (takesEditingKeys() && editingIntent(*static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;
         }
@@ -685,12 +682,12 @@ bool CanvasView::event(QEvent *event)
 
 bool CanvasView::takesEditingKeys() const
 {
-    return hasFocus() && m_editable && Internal::validIndex(m_regions, m_selectedIndex);
+    return hasFocus() && m_editable && validIndex(m_regions, m_selectedIndex);
 }
 
 bool CanvasView::performEditingKey(const QKeyEvent &event)
 {
-    const std::optional<Internal::KeyIntent> intent = Internal::editingIntent(event);
+    const std::optional<KeyIntent> intent = editingIntent(event);
     if (!intent || !takesEditingKeys()) {
         return false;
     }
@@ -698,13 +695,13 @@ bool CanvasView::performEditingKey(const QKeyEvent &event)
         return true; // taken, but nothing happens to a region under the pointer
     }
     switch (intent->kind) {
-    case Internal::KeyIntent::Nudge:
+    case KeyIntent::Nudge:
         m_delegate->canvasNudge(this, intent->dx, intent->dy);
         break;
-    case Internal::KeyIntent::Delete:
+    case KeyIntent::Delete:
         m_delegate->canvasDeleteRequested(this);
         break;
-    case Internal::KeyIntent::Duplicate:
+    case KeyIntent::Duplicate:
         m_delegate->canvasDuplicateRequested(this);
         break;
     }

@@ -15,7 +15,6 @@
 #include <cmath>
 
 namespace {
-namespace Internal {
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -130,7 +129,6 @@ bool drawAsOne(const QRegion &dirty)
     return area * 2 > qint64(bounds.width()) * bounds.height();
 }
 
-} // namespace Internal
 } // namespace
 
 double CanvasView::backingScale(const QPainter &painter) const
@@ -152,7 +150,7 @@ double CanvasView::backingScale(const QPainter &painter) const
 QRectF CanvasView::decorationBounds(const SkinRegion &region) const
 {
     const QRectF r = rect(region);
-    const QRectF label = Internal::labelBox(r, labelSize(Internal::labelText(region)));
+    const QRectF label = labelBox(r, labelSize(labelText(region)));
     // Half the widest outline and the anti-aliased edge around everything.
     return r.united(label).united(handleRect(region)).adjusted(-3, -3, 3, 3);
 }
@@ -167,7 +165,7 @@ QSizeF CanvasView::labelSize(const QString &label) const
     if (m_labelSizes.size() >= 256) {
         m_labelSizes.clear();
     }
-    const QFontMetricsF metrics(Internal::labelFont());
+    const QFontMetricsF metrics(labelFont());
     const QSizeF size(metrics.horizontalAdvance(label), metrics.height());
     m_labelSizes.insert(label, size);
     return size;
@@ -216,7 +214,7 @@ void CanvasView::renderFrame(double scale)
         drawScene(painter, QRectF(QWidget::rect()), scale);
     } else {
         const QRegion dirty = m_frameDirty.intersected(QWidget::rect());
-        if (Internal::drawAsOne(dirty)) {
+        if (drawAsOne(dirty)) {
             drawScene(painter, QRectF(dirty.boundingRect()), scale);
         } else {
             for (const QRect &part : dirty) {
@@ -284,11 +282,10 @@ void CanvasView::drawPhoto(QPainter &painter, const QRectF &c, double scale)
     }
     const int pixelWidth =
         std::clamp(int(std::lround(c.width() * scale)), previewWidthMin, previewWidthMax);
-    const QString key =
-        QStringList{QString::number(m_photoVersion), QString::number(pixelWidth),
-                    Internal::number(m_transform.scale), Internal::number(m_transform.offsetX),
-                    Internal::number(m_transform.offsetY)}
-            .join(QLatin1Char('|'));
+    const QString key = QStringList{QString::number(m_photoVersion), QString::number(pixelWidth),
+                                    number(m_transform.scale), number(m_transform.offsetX),
+                                    number(m_transform.offsetY)}
+                            .join(QLatin1Char('|'));
     if (key != m_cacheKey || m_cachedPreview.isNull()) {
         const QImage rendered = Exporter::renderCanvas(m_transform, m_photo, pixelWidth);
         if (!rendered.isNull()) {
@@ -300,7 +297,7 @@ void CanvasView::drawPhoto(QPainter &painter, const QRectF &c, double scale)
         painter.fillRect(c, Qt::black);
         return;
     }
-    Internal::drawFilling(painter, c, m_cachedPreview, scale);
+    drawFilling(painter, c, m_cachedPreview, scale);
 }
 
 void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
@@ -325,10 +322,10 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
     const QString key = QStringList{QString::number(m_libraryImage.cacheKey()),
                                     QString::number(pixels.width()),
                                     QString::number(pixels.height()),
-                                    Internal::number(m_libraryScale),
-                                    Internal::number(m_libraryOffsetX),
-                                    Internal::number(m_libraryOffsetY),
-                                    Internal::rectText(part)}
+                                    number(m_libraryScale),
+                                    number(m_libraryOffsetX),
+                                    number(m_libraryOffsetY),
+                                    rectText(part)}
                             .join(QLatin1Char('|'));
     if (key != m_libraryKey || m_libraryBand.isNull()) {
         const double k =
@@ -346,9 +343,9 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
         m_libraryBand = bitmap;
         m_libraryKey = key;
     }
-    Internal::drawFilling(
-        painter, QRectF(QPointF(origin + part.topLeft()) / scale, QSizeF(part.size()) / scale),
-        m_libraryBand, scale);
+    drawFilling(painter,
+                QRectF(QPointF(origin + part.topLeft()) / scale, QSizeF(part.size()) / scale),
+                m_libraryBand, scale);
 }
 
 QRect CanvasView::visiblePart(const QPoint &origin, const QSize &size) const
@@ -385,9 +382,9 @@ void CanvasView::drawRegion(QPainter &painter, int index, double scale)
                                     QString::number(int(region.isCircle) | int(region.locked) << 1 |
                                                     int(selected) << 2 | int(m_editable) << 3),
                                     QString::number(layer.cacheKey()),
-                                    Internal::number(r.width()),
-                                    Internal::number(r.height()),
-                                    Internal::number(scale)}
+                                    number(r.width()),
+                                    number(r.height()),
+                                    number(scale)}
                             .join(QLatin1Char('|'));
     const QPointF local = r.topLeft() - bounds.topLeft();
     Sprite &sprite = m_sprites[index];
@@ -453,10 +450,9 @@ QImage CanvasView::visibleLayerPart(int index, const QRectF &r, double scale, QR
         return QImage();
     }
     target = QRectF(QPointF(origin + part.topLeft()) / scale, QSizeF(part.size()) / scale);
-    const QString key = QStringLiteral("part|") +
-                        RegionArtwork::layerKey(region, pixels.width(), pixels.height()) +
-                        QLatin1Char('|') + QString::number(picture.cacheKey()) + QLatin1Char('|') +
-                        Internal::rectText(part);
+    const QString key =
+        QStringLiteral("part|") + RegionArtwork::layerKey(region, pixels.width(), pixels.height()) +
+        QLatin1Char('|') + QString::number(picture.cacheKey()) + QLatin1Char('|') + rectText(part);
     Sprite &sprite = m_sprites[index];
     if (sprite.key == key && !sprite.image.isNull()) {
         sprite.lastUse = m_frameSerial;
@@ -470,7 +466,7 @@ QImage CanvasView::visibleLayerPart(int index, const QRectF &r, double scale, QR
                                                            region.imageOffsetX,
                                                            region.imageOffsetY));
     if (region.isCircle && pixels.width() >= 2 && pixels.height() >= 2) {
-        Internal::keepInsideEllipse(image, whole.adjusted(0.5, 0.5, -0.5, -0.5));
+        keepInsideEllipse(image, whole.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     keepSprite(index, key, image);
     return image;
@@ -561,31 +557,31 @@ void CanvasView::drawRegionShape(QPainter &painter, const SkinRegion &region, co
     }
 
     if (!layer.isNull()) {
-        Internal::drawFilling(painter, layerTarget, layer, scale);
+        drawFilling(painter, layerTarget, layer, scale);
     }
 
     const double tint = !m_editable ? 0.04 : (selected ? 0.24 : 0.14);
-    painter.fillPath(path, Internal::withAlpha(region.color, tint));
+    painter.fillPath(path, withAlpha(region.color, tint));
 
     QPen outline;
     if (m_editable && selected) {
         outline = QPen(Qt::white, 2.5);
     } else if (m_editable) {
-        const QColor blended = Internal::blendedTowardsWhite(region.color, 0.35);
+        const QColor blended = blendedTowardsWhite(region.color, 0.35);
         outline = QPen(blended.isValid() ? blended : region.color, 1.5);
     } else {
-        outline = QPen(Internal::withAlpha(Qt::white, 0.45), 1);
+        outline = QPen(withAlpha(Qt::white, 0.45), 1);
     }
     painter.strokePath(path, outline);
 
-    const QString label = Internal::labelText(region);
-    const QFont labelFont = Internal::labelFont();
+    const QString label = labelText(region);
+    const QFont labelFont = ::labelFont();
     const QFontMetricsF metrics(labelFont);
-    const QRectF box = Internal::labelBox(r, labelSize(label));
+    const QRectF box = labelBox(r, labelSize(label));
     if (box.bottom() < r.bottom() + 20) {
-        Internal::drawLabelBox(painter, box, 4, Internal::withAlpha(Qt::black, 0.55));
-        Internal::drawLabelBox(painter, QRectF(box.left(), box.top(), 3, box.height()), 1.5,
-                               Internal::withAlpha(region.color, 0.9));
+        drawLabelBox(painter, box, 4, withAlpha(Qt::black, 0.55));
+        drawLabelBox(painter, QRectF(box.left(), box.top(), 3, box.height()), 1.5,
+                     withAlpha(region.color, 0.9));
         painter.setFont(labelFont);
         painter.setPen(Qt::white);
         painter.drawText(QPointF(box.left() + 8, box.top() + 3 + metrics.ascent()), label);
@@ -597,7 +593,7 @@ void CanvasView::drawRegionShape(QPainter &painter, const SkinRegion &region, co
         QPainterPath handlePath;
         handlePath.addRoundedRect(handle, 2, 2);
         painter.fillPath(handlePath, Qt::white);
-        painter.strokePath(handlePath, QPen(Internal::withAlpha(Qt::black, 0.6), 1));
+        painter.strokePath(handlePath, QPen(withAlpha(Qt::black, 0.6), 1));
     }
 }
 
@@ -609,7 +605,7 @@ void CanvasView::drawHint(QPainter &painter, const QRectF &c)
     const QSizeF text(metrics.horizontalAdvance(hint), metrics.height());
     QRectF box(QPointF(), text + QSizeF(28, 16));
     box.moveCenter(c.center());
-    Internal::drawLabelBox(painter, box, 6, Internal::withAlpha(Qt::black, 0.65));
+    drawLabelBox(painter, box, 6, withAlpha(Qt::black, 0.65));
     painter.setFont(hintFont);
     painter.setPen(QColor::fromRgbF(0.85f, 0.85f, 0.85f));
     painter.drawText(QPointF(box.left() + 14, box.top() + 8 + metrics.ascent()), hint);
@@ -636,7 +632,7 @@ void CanvasView::drawGuides(QPainter &painter, const QRectF &clip, double scale)
 {
     // Each guide is a bar one device pixel wide, filled rather than stroked: a fill of whole
     // device pixels is the cheapest thing the raster engine draws.
-    const QColor colour = Internal::withAlpha(Theme::accent, 0.9);
+    const QColor colour = withAlpha(Theme::accent, 0.9);
     const double pixel = 1 / scale;
     const auto onPixel = [scale](double v) { return std::floor(v * scale) / scale; };
     for (const Snapping::Guide &guide : m_guides) {

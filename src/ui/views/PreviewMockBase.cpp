@@ -5,7 +5,6 @@
 #include <QPainter>
 
 namespace {
-namespace Internal {
 
 constexpr double W = PreviewView::logicalWidth;
 constexpr double H = PreviewView::logicalHeight;
@@ -46,12 +45,10 @@ void ring(QPainter &painter, const QRectF &rect, double width, const QColor &col
     painter.drawEllipse(rect);
 }
 
-} // namespace Internal
 } // namespace
 
 QImage PreviewView::mockBase()
 {
-    using namespace Internal;
     QImage bitmap(int(W), int(H), QImage::Format_ARGB32_Premultiplied);
     if (bitmap.isNull()) {
         return {};

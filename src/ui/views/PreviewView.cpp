@@ -17,7 +17,6 @@
 #include <cmath>
 
 namespace {
-namespace Internal {
 
 QString number(double value)
 {
@@ -74,7 +73,6 @@ double backingScale(const QPainter &painter, const QWidget &widget)
     return widget.devicePixelRatioF() > 0 ? widget.devicePixelRatioF() : 2;
 }
 
-} // namespace Internal
 } // namespace
 
 PreviewView::PreviewView(QWidget *parent)
@@ -141,10 +139,10 @@ QImage PreviewView::photoLayer()
         return {};
     }
     const PhotoTransform &t = m_snapshot.transform;
-    const QString key = QStringList{QString::number(m_snapshot.photoRevision),
-                                    Internal::number(t.scale), Internal::number(t.offsetX),
-                                    Internal::number(t.offsetY), QString::number(int(logicalWidth))}
-                            .join(QLatin1Char('|'));
+    const QString key =
+        QStringList{QString::number(m_snapshot.photoRevision), number(t.scale), number(t.offsetX),
+                    number(t.offsetY), QString::number(int(logicalWidth))}
+            .join(QLatin1Char('|'));
     if (key != m_cachedCanvasKey || m_cachedCanvas.isNull()) {
         const QImage rendered = Exporter::renderCanvas(t, m_snapshot.photo, int(logicalWidth));
         if (!rendered.isNull()) {
@@ -159,11 +157,11 @@ QPixmap PreviewView::backdrop(const QRectF &c, const QImage &layer, double scale
 {
     // The base stretched to the canvas, replacing what is under it, and the photo layer over
     // it at the background opacity, at device size.
-    const QSize pixels = Internal::devicePixels(c, scale);
+    const QSize pixels = devicePixels(c, scale);
     const QString key =
         QStringList{QString::number(pixels.width()), QString::number(pixels.height()),
                     QString::number(m_baseImage.cacheKey()), QString::number(layer.cacheKey()),
-                    Internal::number(m_snapshot.bgOpacity)}
+                    number(m_snapshot.bgOpacity)}
             .join(QLatin1Char('|'));
     if (key == m_backdropKey && !m_backdrop.isNull()) {
         return m_backdrop;
@@ -204,13 +202,13 @@ void PreviewView::paintEvent(QPaintEvent *)
         loadBase();
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    const double scale = Internal::backingScale(painter, *this);
+    const double scale = backingScale(painter, *this);
 
     const QImage layer = photoLayer();
     const QPixmap back = backdrop(c, layer, scale);
     if (!back.isNull()) {
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        Internal::blit(painter, c, back, scale);
+        blit(painter, c, back, scale);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
 
@@ -223,19 +221,19 @@ void PreviewView::paintEvent(QPaintEvent *)
     for (const SkinRegion &region : std::as_const(m_snapshot.regions)) {
         const QRectF target(c.left() + region.x * c.width(), c.top() + region.y * c.height(),
                             region.w * c.width(), region.h * c.height());
-        const QSize pixels = Internal::devicePixels(target, scale);
+        const QSize pixels = devicePixels(target, scale);
         const QString key = QStringList{QString::number(layer.cacheKey()),
                                         QString::number(sourceW),
                                         QString::number(sourceH),
-                                        Internal::number(region.x),
-                                        Internal::number(region.y),
-                                        Internal::number(region.w),
-                                        Internal::number(region.h),
+                                        number(region.x),
+                                        number(region.y),
+                                        number(region.w),
+                                        number(region.h),
                                         region.isCircle ? QStringLiteral("1") : QStringLiteral("0"),
                                         region.imagePath.value_or(QString()),
-                                        Internal::number(region.imageScale),
-                                        Internal::number(region.imageOffsetX),
-                                        Internal::number(region.imageOffsetY),
+                                        number(region.imageScale),
+                                        number(region.imageOffsetX),
+                                        number(region.imageOffsetY),
                                         QString::number(pixels.width()),
                                         QString::number(pixels.height())}
                                 .join(QLatin1Char('|'));
@@ -259,7 +257,7 @@ void PreviewView::paintEvent(QPaintEvent *)
         }
         usedTiles.insert(key, pixmap);
         painter.setOpacity(std::clamp(region.opacity, 0.0, 1.0));
-        Internal::blit(painter, target, pixmap, scale);
+        blit(painter, target, pixmap, scale);
         painter.setOpacity(1);
         drewRegion = true;
     }
@@ -273,11 +271,11 @@ void PreviewView::paintEvent(QPaintEvent *)
         QRectF box(QPointF(),
                    QSizeF(metrics.horizontalAdvance(hint), metrics.height()) + QSizeF(28, 16));
         box.moveCenter(c.center());
-        Internal::drawBoxedText(painter, box, 6, Internal::withAlpha(Qt::black, 0.6),
-                                box.topLeft() + QPointF(14, 8), hint, font, Internal::grey(0.9));
+        drawBoxedText(painter, box, 6, withAlpha(Qt::black, 0.6), box.topLeft() + QPointF(14, 8),
+                      hint, font, grey(0.9));
     }
 
-    painter.setPen(QPen(Internal::grey(0.32), 1));
+    painter.setPen(QPen(grey(0.32), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(c);
 
@@ -288,15 +286,15 @@ void PreviewView::paintEvent(QPaintEvent *)
             const SkinRegion &region = m_snapshot.regions[i];
             const QRectF r(c.left() + region.x * c.width(), c.top() + region.y * c.height(),
                            region.w * c.width(), region.h * c.height());
-            painter.setPen(QPen(Internal::withAlpha(Qt::white, 0.85), 1));
+            painter.setPen(QPen(withAlpha(Qt::white, 0.85), 1));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r);
             const QString label = QString::number(i + 1);
             const double tw = metrics.horizontalAdvance(label);
             const double th = metrics.height();
             const QRectF box(r.left() + 2, r.top() + 2, std::max(tw + 8, 16.0), th + 2);
-            Internal::drawBoxedText(painter, box, 3, Internal::withAlpha(Qt::black, 0.7),
-                                    box.topLeft() + QPointF(4, 1), label, font, Qt::white);
+            drawBoxedText(painter, box, 3, withAlpha(Qt::black, 0.7), box.topLeft() + QPointF(4, 1),
+                          label, font, Qt::white);
         }
     }
 }

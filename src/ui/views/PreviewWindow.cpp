@@ -16,7 +16,6 @@
 #include <cmath>
 
 namespace {
-namespace Internal {
 
 QColor grey(double white)
 {
@@ -30,24 +29,23 @@ void setColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
     widget->setPalette(palette);
 }
 
-} // namespace Internal
 } // namespace
 
 PreviewWindow::PreviewWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Vellacor 皮肤预览 · 加背景图即可看效果"));
-    Theme::applyDarkAppearance(this, Internal::grey(0.06));
+    Theme::applyDarkAppearance(this, grey(0.06));
     setMinimumSize(minimumContentWidth, minimumContentHeight);
 
     auto *bar = new QWidget(this);
     bar->setFixedHeight(statusBarHeight);
     bar->setAutoFillBackground(true);
-    Internal::setColor(bar, QPalette::Window, QColor::fromRgbF(0.13f, 0.13f, 0.16f));
+    setColor(bar, QPalette::Window, QColor::fromRgbF(0.13f, 0.13f, 0.16f));
 
     m_statusLabel = new ElidedLabel(QStringLiteral("皮肤：—"), Qt::ElideRight, bar);
     m_statusLabel->setFont(Theme::monospacedDigitFont(11));
-    Internal::setColor(m_statusLabel, QPalette::WindowText, Internal::grey(0.82));
+    setColor(m_statusLabel, QPalette::WindowText, grey(0.82));
     m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_addImageBtn = new QPushButton(QStringLiteral("＋ 添加背景图片"), bar);
@@ -60,7 +58,7 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     m_guideCheck->setFont(Theme::font(11));
     m_guideCheck->setChecked(false);
     // The indicator box in a lighter grey than the bar, as the dark system check box has it.
-    Internal::setColor(m_guideCheck, QPalette::Base, Internal::grey(0.24));
+    setColor(m_guideCheck, QPalette::Base, grey(0.24));
 
     auto *barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(14, 0, 14, 0);

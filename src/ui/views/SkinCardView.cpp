@@ -15,7 +15,6 @@
 #include <numbers>
 
 namespace {
-namespace Internal {
 
 // Draws text with the top of its line box at `topLeft`.
 void drawTextAt(QPainter &painter, const QPointF &topLeft, const QString &text, const QFont &font,
@@ -57,7 +56,6 @@ QLinearGradient angledGradient(const QRectF &rect, double degrees, const QColor 
     return gradient;
 }
 
-} // namespace Internal
 } // namespace
 
 SkinCardView::SkinCardView(const QString &slotID, QWidget *parent)
@@ -82,17 +80,16 @@ QRectF SkinCardView::badgeRect() const
     if (!m_badge || m_badge->isEmpty()) {
         return QRectF();
     }
-    const double w = QFontMetricsF(Internal::badgeFont()).horizontalAdvance(*m_badge);
+    const double w = QFontMetricsF(badgeFont()).horizontalAdvance(*m_badge);
     return QRectF(width() - w - 18, 10, w + 10, 16);
 }
 
 QString SkinCardView::displayedTitle() const
 {
     const QRectF pill = badgeRect();
-    const double right =
-        pill.isNull() ? width() - Internal::titleRightInset : pill.left() - Internal::titleGap;
-    return QFontMetricsF(Internal::titleFont())
-        .elidedText(m_title, Qt::ElideRight, std::max(right - Internal::titleX, 0.0));
+    const double right = pill.isNull() ? width() - titleRightInset : pill.left() - titleGap;
+    return QFontMetricsF(titleFont())
+        .elidedText(m_title, Qt::ElideRight, std::max(right - titleX, 0.0));
 }
 
 QString SkinCardView::hoverText() const
@@ -122,21 +119,21 @@ void SkinCardView::paintEvent(QPaintEvent *)
     const QRectF thumb(12, (bounds.height() - 32) / 2, 32, 32);
     QPainterPath thumbPath;
     thumbPath.addRoundedRect(thumb, 8, 8);
-    painter.fillPath(
-        thumbPath, Internal::angledGradient(thumb, -50, m_thumbColors.first, m_thumbColors.second));
+    painter.fillPath(thumbPath,
+                     angledGradient(thumb, -50, m_thumbColors.first, m_thumbColors.second));
     painter.strokePath(thumbPath, QPen(Theme::line, Theme::hairline));
 
-    Internal::drawTextAt(painter, QPointF(Internal::titleX, 11), displayedTitle(),
-                         Internal::titleFont(), m_active ? Theme::text : Theme::textDim);
-    Internal::drawTextAt(painter, QPointF(Internal::titleX, 31), m_subtitle, Theme::font(11),
-                         m_active ? Theme::accentBright : Theme::textFaint);
+    drawTextAt(painter, QPointF(titleX, 11), displayedTitle(), titleFont(),
+               m_active ? Theme::text : Theme::textDim);
+    drawTextAt(painter, QPointF(titleX, 31), m_subtitle, Theme::font(11),
+               m_active ? Theme::accentBright : Theme::textFaint);
 
     if (const QRectF pill = badgeRect(); !pill.isNull()) {
         QPainterPath pillPath;
         pillPath.addRoundedRect(pill, 8, 8);
         painter.fillPath(pillPath, Theme::accentBright);
-        Internal::drawTextAt(painter, QPointF(pill.x() + 5, pill.y() + 2.5), *m_badge,
-                             Internal::badgeFont(), Theme::onAccent);
+        drawTextAt(painter, QPointF(pill.x() + 5, pill.y() + 2.5), *m_badge, badgeFont(),
+                   Theme::onAccent);
     }
 }
 

@@ -14,7 +14,7 @@
 
 namespace Theme {
 
-namespace Internal {
+namespace {
 
 // Logical dots per inch of the screen the widgets are drawn for (72 on macOS, usually 96
 // elsewhere). Font sizes are given in device-independent pixels and converted through it.
@@ -168,12 +168,12 @@ private:
     QColor m_fill;
 };
 
-} // namespace Internal
+} // namespace
 
 QFont font(double size, QFont::Weight weight)
 {
-    QFont result(Internal::systemFamily());
-    result.setPointSizeF(size * 72.0 / Internal::logicalDpi());
+    QFont result(systemFamily());
+    result.setPointSizeF(size * 72.0 / logicalDpi());
     result.setWeight(weight);
     return result;
 }
@@ -188,7 +188,7 @@ QFont monospacedDigitFont(double size, QFont::Weight weight)
 QFont monospacedFont(double size, QFont::Weight weight)
 {
     QFont result = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    result.setPointSizeF(size * 72.0 / Internal::logicalDpi());
+    result.setPointSizeF(size * 72.0 / logicalDpi());
     result.setWeight(weight);
     return result;
 }
@@ -198,12 +198,12 @@ void cardAppearance(QWidget *view, double radius, const QColor &fill)
     if (!view) {
         return;
     }
-    auto *painter = view->findChild<Internal::CardPainter *>(
-        QStringLiteral("vellacorCardAppearance"), Qt::FindDirectChildrenOnly);
+    auto *painter = view->findChild<CardPainter *>(QStringLiteral("vellacorCardAppearance"),
+                                                   Qt::FindDirectChildrenOnly);
     if (painter) {
         painter->set(radius, fill);
     } else {
-        new Internal::CardPainter(view, radius, fill);
+        new CardPainter(view, radius, fill);
     }
     view->setAutoFillBackground(false);
     view->update();
