@@ -1,6 +1,7 @@
 #include "SkinSlots.h"
 
 #include "store/ProjectFile.h"
+#include "store/RecoveryFiles.h"
 
 #include "export/SkinDirFormat.h"
 #include "model/NumberText.h"
@@ -218,6 +219,7 @@ void removeCustomSlot(int n)
 {
     if (inRange(n)) {
         removeEntryIn(projectPath(n), projectsDir(), false);
+        removeEntryIn(RecoveryFiles::path(n), projectsDir(), false);
         removeEntryIn(customDir(n), AppPaths::exportRoot(), true);
     }
     QList<int> list = customSlotIndices();

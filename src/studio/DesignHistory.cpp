@@ -104,6 +104,7 @@ void DesignHistory::record(const DesignState &before, const DesignState &after, 
     const bool continues = !m_openKey.isEmpty();
     const int indexBefore = m_stack->index();
     m_stack->push(new DesignStep(m_target, before, after, name, mergeKey, continues));
+    notifyChanged();
     if (mergeKey.isEmpty()) {
         return;
     }
@@ -160,6 +161,7 @@ std::optional<QString> DesignHistory::undo(DesignState &state)
     m_target = &state;
     m_stack->undo();
     m_target = nullptr;
+    notifyChanged();
     return name;
 }
 
@@ -173,6 +175,7 @@ std::optional<QString> DesignHistory::redo(DesignState &state)
     m_target = &state;
     m_stack->redo();
     m_target = nullptr;
+    notifyChanged();
     return name;
 }
 
@@ -180,4 +183,11 @@ void DesignHistory::clear()
 {
     closeContinuous();
     m_stack->clear();
+}
+
+void DesignHistory::notifyChanged() const
+{
+    if (m_changed) {
+        m_changed();
+    }
 }

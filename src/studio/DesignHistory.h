@@ -6,8 +6,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QUndoStack;
 
@@ -57,16 +59,20 @@ public:
     std::optional<QString> redo(DesignState &state);
     // Forgets every step (a new design was loaded).
     void clear();
+    // Called after every recorded change, undo and redo; an empty function for none.
+    void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
 
     // The stack itself, for watching its canUndoChanged, canRedoChanged and indexChanged.
     const QUndoStack &stack() const { return *m_stack; }
 
 private:
     void closeContinuous();
+    void notifyChanged() const;
 
     std::unique_ptr<QUndoStack> m_stack;
     // Where a step's undo or redo writes its state; set only while undo() or redo() runs.
     DesignState *m_target = nullptr;
     QString m_openKey;
     std::optional<DesignState> m_openStart;
+    std::function<void()> m_changed;
 };

@@ -11,6 +11,7 @@
 #include "platform/OperationError.h"
 #include "platform/Preferences.h"
 #include "store/ProjectSetAside.h"
+#include "store/RecoveryFiles.h"
 #include "store/RegionLines.h"
 #include "store/SkinDirReader.h"
 #include "store/SkinSlots.h"
@@ -18,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -311,7 +313,18 @@ StudioResult DesignSlots::saveCurrentSlot(const DesignState &state, bool silent)
     if (!error.isEmpty() && !silent) {
         result.alert = StudioTexts::slotSaveFailed(error);
     }
+    if (error.isEmpty()) {
+        settle(*n);
+    }
     return result;
+}
+
+void DesignSlots::settle(int n) const
+{
+    if (m_slotSettled) {
+        m_slotSettled(n);
+    }
+    RecoveryFiles::remove(n);
 }
 
 StudioResult DesignSlots::loadCustomSlot(DesignState &state, int n,
@@ -451,6 +464,42 @@ StudioResult DesignSlots::addCustomSkin(DesignState &state)
     return result;
 }
 
+StudioResult DesignSlots::addImportedSkin(DesignState &state, const ProjectFile &project)
+{
+    StudioResult result = saveCurrentSlot(state, true);
+    const std::optional<int> n = SkinSlots::addCustomSlot();
+    if (!n) {
+        result.merge(StudioResult::withAlert(StudioTexts::slotsFull()));
+        return result;
+    }
+    m_currentSlotID = SkinSlots::slotID(*n);
+    m_seratoUntouched = false;
+    SkinSlots::setActiveSlotID(m_currentSlotID);
+    result.merge(applyProject(state, project, false));
+
+    ProjectFile stored = snapshotProject(state);
+    QMap<QString, QString> icons;
+    for (const ProjectIcon &icon : project.icons.value_or(QList<ProjectIcon>())) {
+        icons.insert(icon.templateName, icon.source);
+    }
+    for (const ProjectIcon &icon : stored.icons.value_or(QList<ProjectIcon>())) {
+        icons.insert(icon.templateName, icon.source);
+    }
+    QList<ProjectIcon> kept;
+    for (const QString &name : CodePointOrder::sorted(icons.keys())) {
+        kept.append({name, icons.value(name)});
+    }
+    stored.icons = kept;
+    QDir().mkpath(SkinSlots::projectsDir());
+    const QString error = stored.write(SkinSlots::projectPath(*n));
+    if (!error.isEmpty()) {
+        result.alert = StudioTexts::slotSaveFailed(error);
+    }
+    result.refresh = Refresh::Full;
+    result.slotListChanged = true;
+    return result;
+}
+
 Precheck DesignSlots::deleteCurrentCustomSkinCheck() const
 {
     Precheck check;
@@ -477,6 +526,7 @@ StudioResult DesignSlots::deleteCurrentCustomSkin(DesignState &state)
         return {};
     }
     const QString name = SkinSlots::customName(*n);
+    settle(*n);
     SkinSlots::removeCustomSlot(*n);
     m_currentSlotID = firstSlotID();
     SkinSlots::setActiveSlotID(m_currentSlotID);

@@ -12,7 +12,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 // The slot and project side of the design: which slot the design belongs to, the export root,
 // the icon templates, and the operations that bring a design in from a slot, a project file or
@@ -85,6 +87,11 @@ public:
     StudioResult selectSlot(DesignState &state, const QString &id);
     // "＋ 新建皮肤": saves the current slot, adds a slot, loads and saves its default design.
     StudioResult addCustomSkin(DesignState &state);
+    // An imported skin pack's project, its pictures already in their folder: saves the current
+    // slot, adds a slot (the alert "皮肤数量已满" when none can be added), opens the project
+    // there and writes the slot's project. Icon replacements the design cannot use here (no such
+    // template on this machine) stay in that project.
+    StudioResult addImportedSkin(DesignState &state, const ProjectFile &project);
     // "－ 删除当前": stops with an alert when there is no slot to delete, else asks.
     Precheck deleteCurrentCustomSkinCheck() const;
     // After the first button of that question: deletes the slot and loads the first one left.
@@ -98,9 +105,20 @@ public:
     // What the card of slot id shows, with the default skin name read once for all cards.
     static SlotCardTexts slotCard(const QString &id, const std::optional<QString> &defaultSkin);
 
+    // Called with a slot's number once its project was written, and before the slot is deleted:
+    // the unsaved edits of that slot need no keeping any more. Its recovery file goes after the
+    // call. An empty function for none.
+    void setSlotSettledListener(std::function<void(int n)> listener)
+    {
+        m_slotSettled = std::move(listener);
+    }
+
 private:
+    void settle(int n) const;
+
     QString m_currentSlotID = QStringLiteral("slot1");
     bool m_seratoUntouched = false;
     QString m_exportRoot;
     QList<IconTemplate> m_iconTemplates;
+    std::function<void(int n)> m_slotSettled;
 };

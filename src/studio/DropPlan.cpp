@@ -7,6 +7,7 @@
 #include "platform/OperationError.h"
 #include "store/LibraryPreview.h"
 #include "store/ProjectFile.h"
+#include "store/SkinPackError.h"
 
 #include <QFileInfo>
 
@@ -64,6 +65,7 @@ DropDecision::Target DropDecision::target() const
     case Action::LoadPhoto:
         return Target::Canvas;
     case Action::OpenProject:
+    case Action::ImportPack:
         return Target::Window;
     case Action::Ignore:
     case Action::Refuse:
@@ -85,6 +87,14 @@ DropDecision decide(const QString &path, const DropSpot &spot, bool shift)
             return DropDecision::refuse(projectUnreadable(path));
         }
         return DropDecision::take(Action::OpenProject, info.filePath());
+    }
+    if (!info.isDir() && accepts(Pickers::importSkinPack(), info)) {
+        if (!info.isFile()) {
+            return DropDecision::refuse(
+                {SkinPackError::alertTitle,
+                 QStringLiteral("文件不是有效的皮肤包：") + info.fileName()});
+        }
+        return DropDecision::take(Action::ImportPack, info.filePath());
     }
     if (!spot.onCanvas) {
         return DropDecision::ignore();

@@ -44,6 +44,8 @@ struct DropDecision
         LoadPhoto,
         // Opens the project file as "打开工程" does.
         OpenProject,
+        // Imports the skin pack as "导入皮肤包…" does.
+        ImportPack,
     };
     // What the drag highlights.
     enum class Target { None, Region, LibraryBand, Canvas, Window };
@@ -65,7 +67,7 @@ struct DropDecision
     // The drag is taken (the drop will be delivered): anything but Ignore.
     bool takesDrop() const { return action != Action::Ignore; }
     // What the action changes: the region, the library band, the whole canvas (the photo) or
-    // the window (a project); nothing for a refusal.
+    // the window (a project or a skin pack); nothing for a refusal.
     Target target() const;
 
     bool operator==(const DropDecision &) const = default;
@@ -75,12 +77,13 @@ struct DropDecision
 // GIF or a folder of frames (when the library chooser takes folders) anywhere on the canvas
 // becomes the library background; a still on a region that region's own picture (locked regions
 // too); a still elsewhere on the canvas the whole-window photo, or with Shift held over the
-// library band the library background; a project file anywhere in the window is opened.
+// library band the library background; a project file anywhere in the window is opened, a skin
+// pack anywhere in the window is imported.
 namespace DropPlan {
 
 // One file. A file that no longer exists, a type the chooser of that place does not accept and
 // a folder the library chooser does not take are refused with the chooser's alert; off the
-// canvas anything but a project file is ignored.
+// canvas anything but a project file or a skin pack is ignored.
 DropDecision decide(const QString &path, const DropSpot &spot, bool shift);
 
 // Several files: the first one that can be used decides; when none can, the first refusal;

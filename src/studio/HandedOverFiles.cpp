@@ -17,8 +17,11 @@ bool isExistingFile(const QString &path)
 
 HandedOverFiles::Kind HandedOverFiles::kindOf(const QString &path)
 {
-    const bool project =
-        QFileInfo(path).suffix().compare(Pickers::projectExtension(), Qt::CaseInsensitive) == 0;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(Pickers::skinPackExtension(), Qt::CaseInsensitive) == 0) {
+        return Kind::Pack;
+    }
+    const bool project = suffix.compare(Pickers::projectExtension(), Qt::CaseInsensitive) == 0;
     return project ? Kind::Project : Kind::Picture;
 }
 
@@ -34,8 +37,10 @@ std::optional<HandedOverFiles::File> HandedOverFiles::firstFile(const QStringLis
 
 void HandedOverFiles::hold(const File &file)
 {
-    if (file.kind == Kind::Project) {
-        m_waiting.clear();
+    if (file.kind == Kind::Pack) {
+        m_waiting.removeIf([&file](const File &waiting) { return waiting == file; });
+    } else if (file.kind == Kind::Project) {
+        m_waiting.removeIf([](const File &waiting) { return waiting.kind != Kind::Pack; });
     } else {
         m_waiting.removeIf([](const File &waiting) { return waiting.kind == Kind::Picture; });
     }

@@ -1,5 +1,8 @@
 #include "studio/Pickers.h"
 
+#include "export/Exporter.h"
+#include "store/SkinPackFormat.h"
+
 #include <QImageReader>
 
 namespace {
@@ -24,6 +27,9 @@ QString kindName(const QString &type)
     const QString lower = type.toLower();
     if (lower == QLatin1String("skinproj") || lower == QLatin1String("json")) {
         return QStringLiteral("皮肤工程");
+    }
+    if (lower == SkinPackFormat::fileExtension) {
+        return QStringLiteral("皮肤包");
     }
     if (lower == QLatin1String("gif")) {
         return QStringLiteral("GIF 动图");
@@ -95,6 +101,11 @@ OpenPanel openProject()
     return {QStringLiteral("打开工程"), QString(), {projectExtension(), QStringLiteral("json")}};
 }
 
+OpenPanel importSkinPack()
+{
+    return {QStringLiteral("导入皮肤包"), QString(), {skinPackExtension()}};
+}
+
 QString saveProjectTitle()
 {
     return QStringLiteral("保存工程");
@@ -108,6 +119,21 @@ QString projectFileName(const QString &cleanedSkinName)
 QString projectExtension()
 {
     return QStringLiteral("skinproj");
+}
+
+QString exportSkinPackTitle()
+{
+    return QStringLiteral("导出皮肤包");
+}
+
+QString skinPackFileName(const QString &skinName)
+{
+    return Exporter::safeSkinName(skinName) + QLatin1Char('.') + skinPackExtension();
+}
+
+QString skinPackExtension()
+{
+    return SkinPackFormat::fileExtension;
 }
 
 QString exportDirTitle()

@@ -27,11 +27,18 @@ OpenPanel slotImage();
 OpenPanel photo();
 // A project file (openProject).
 OpenPanel openProject();
+// A skin pack (importSkinPack).
+OpenPanel importSkinPack();
 
 // The save panel of saveProject: its title, the proposed file name and the extension.
 QString saveProjectTitle();
 QString projectFileName(const QString &cleanedSkinName);
 QString projectExtension();
+
+// The save panel of exportSkinPack: its title, the proposed file name and the extension.
+QString exportSkinPackTitle();
+QString skinPackFileName(const QString &skinName);
+QString skinPackExtension();
 
 // The folder panel of chooseExportDir.
 QString exportDirTitle();
@@ -39,7 +46,7 @@ QString exportDirTitle();
 // The type rows of a panel accepting types: one row per kind of file, named in Chinese and
 // listing its patterns in both cases, e.g. "皮肤工程 (*.skinproj *.SKINPROJ)". Several kinds
 // are led by a row holding them all, so every accepted file shows at first. Kinds: project
-// files, GIF animations, movies; any other type is a picture. Nothing for no types.
+// files, skin packs, GIF animations, movies; any other type is a picture. Nothing for no types.
 QStringList nameFilters(const QStringList &types);
 
 } // namespace Pickers

@@ -3,6 +3,7 @@
 #include "studio/CanvasEditing.h"
 #include "studio/ExportPreparation.h"
 #include "studio/HistoryNames.h"
+#include "studio/RecoveryTexts.h"
 #include "studio/RegionEditTexts.h"
 #include "studio/StudioTexts.h"
 
@@ -238,6 +239,15 @@ StudioResult StudioDesign::openProject(const QString &path)
                 [&](DesignState &state) { return m_slots.openProject(state, path); });
 }
 
+StudioResult StudioDesign::applyRecovered(const ProjectFile &project)
+{
+    StudioResult result = edit(RecoveryTexts::step(), [&](DesignState &state) {
+        return m_slots.applyProject(state, project, true);
+    });
+    result.status = RecoveryTexts::recovered(cleanedSkinName());
+    return result;
+}
+
 StudioResult StudioDesign::saveProject(const QString &path) const
 {
     return m_slots.saveProject(m_state, path);
@@ -291,6 +301,12 @@ StudioResult StudioDesign::selectSlot(const QString &id)
 StudioResult StudioDesign::addCustomSkin()
 {
     return replaceDesign([&](DesignState &state) { return m_slots.addCustomSkin(state); });
+}
+
+StudioResult StudioDesign::addImportedSkin(const ProjectFile &project)
+{
+    return replaceDesign(
+        [&](DesignState &state) { return m_slots.addImportedSkin(state, project); });
 }
 
 StudioResult StudioDesign::deleteCurrentCustomSkin()

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -154,6 +155,9 @@ public:
     ProjectFile snapshotProject() const { return m_slots.snapshotProject(m_state); }
     StudioResult applyProject(const ProjectFile &project, bool quietMissingPhoto);
     StudioResult openProject(const QString &path);
+    // The edits kept for the current slot by a run that did not end normally, applied as one
+    // step that undo takes back to the design loaded before.
+    StudioResult applyRecovered(const ProjectFile &project);
     StudioResult saveProject(const QString &path) const;
     std::optional<StudioResult> loadFromSkinDir(const QString &dir, const QString &name);
     void reloadIconTemplates();
@@ -169,6 +173,8 @@ public:
     std::optional<StudioResult> applyLaunchSlot(const QString &id);
     StudioResult selectSlot(const QString &id);
     StudioResult addCustomSkin();
+    // An imported skin pack's project in a new slot (DesignSlots::addImportedSkin).
+    StudioResult addImportedSkin(const ProjectFile &project);
     Precheck deleteCurrentCustomSkinCheck() const { return m_slots.deleteCurrentCustomSkinCheck(); }
     StudioResult deleteCurrentCustomSkin();
     StudioResult cancelCustomSkin() { return m_slots.cancelCustomSkin(); }
@@ -196,6 +202,18 @@ public:
     QString undoText() const { return m_history->undoText(); }
     QString redoText() const { return m_history->redoText(); }
     const DesignHistory &history() const { return *m_history; }
+
+    // ---- Listeners (the recovery writer) ----
+    // Called after every change of the content, undo and redo included; empty for none.
+    void setChangeListener(std::function<void()> listener)
+    {
+        m_history->setChangeListener(std::move(listener));
+    }
+    // Called with a slot's number once its project was written or before it is deleted.
+    void setSlotSettledListener(std::function<void(int n)> listener)
+    {
+        m_slots.setSlotSettledListener(std::move(listener));
+    }
 
 private:
     // Every change of the design's content passes through here, with what the change returns.

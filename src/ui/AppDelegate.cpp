@@ -5,6 +5,8 @@
 #include "ui/StudioController.h"
 #include "ui/views/Theme.h"
 
+#include "studio/SkinPackFlow.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
@@ -78,6 +80,8 @@ void AppDelegate::applicationDidFinishLaunching()
     if (m_controller) {
         return;
     }
+    // What an import ended on the spot left behind goes first.
+    SkinPackFlow::removeLeftovers();
     // 1–2. The controller and its window (building it loads the initial slot).
     m_controller = std::make_unique<StudioController>(m_dialogs, m_environment);
     connect(m_controller.get(), &StudioController::quitRequested, this,
@@ -99,6 +103,10 @@ void AppDelegate::applicationDidFinishLaunching()
         window->raise();
         window->activateWindow();
     }
+
+    // The unsaved edits of a run that did not end normally come back before anything else
+    // changes the slots.
+    m_controller->recoverUnsavedEdits(m_parameters.launchSlotID.has_value());
 
     // 3. The launch slot (anything but a slot id is ignored).
     if (m_parameters.launchSlotID) {
@@ -152,6 +160,9 @@ void AppDelegate::openHandedOver(const HandedOverFiles::File &file)
     case HandedOverFiles::Kind::Picture:
         m_controller->loadPhoto(file.path);
         break;
+    case HandedOverFiles::Kind::Pack:
+        m_controller->importSkinPackFile(file.path);
+        break;
     }
 }
 
@@ -169,7 +180,8 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
 void AppDelegate::exportRunningChanged(bool running)
 {
     // Serato never starts on a skin being rewritten, and a second export never starts.
-    for (QAction *action : {m_actions.saveSkin, m_actions.launchSerato}) {
+    for (QAction *action : {m_actions.saveSkin, m_actions.launchSerato, m_actions.importSkinPack,
+                            m_actions.exportSkinPack}) {
         if (action) {
             action->setEnabled(!running);
         }
@@ -194,6 +206,20 @@ void AppDelegate::openProject()
 {
     if (m_controller) {
         m_controller->openProject();
+    }
+}
+
+void AppDelegate::importSkinPack()
+{
+    if (m_controller) {
+        m_controller->importSkinPack();
+    }
+}
+
+void AppDelegate::exportSkinPack()
+{
+    if (m_controller) {
+        m_controller->exportSkinPack();
     }
 }
 

@@ -57,9 +57,10 @@ public:
     void installMainMenu();
     const MainMenuActions &menuActions() const { return m_actions; }
 
-    // The start-up: the controller and its window, then the launch slot, the photo, the preview
-    // demo or the region pictures and the region transforms, and last the files handed over
-    // meanwhile (a start-up photo that exists wins over a handed-over picture).
+    // The start-up: the controller and its window, the offer of unsaved edits left by a run
+    // that did not end normally, then the launch slot, the photo, the preview demo or the region
+    // pictures and the region transforms, and last the files handed over meanwhile (a start-up
+    // photo that exists wins over a handed-over picture).
     void applicationDidFinishLaunching();
     // Closing the main window quits the program.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
@@ -77,6 +78,8 @@ public:
     void saveSkin();
     void saveProject();
     void openProject();
+    void importSkinPack();
+    void exportSkinPack();
     void launchSerato();
     void showAbout();
     void hideApplication();

@@ -54,12 +54,19 @@ QMenuBar *buildMainMenu(AppDelegate &delegate, MainMenuActions *actions)
     made.openImage = Internal::item(file, QStringLiteral("打开图片…"),
                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     file->addSeparator();
+    made.importSkinPack = Internal::item(file, QStringLiteral("导入皮肤包…"), QKeySequence());
+    made.exportSkinPack = Internal::item(file, QStringLiteral("导出皮肤包…"), QKeySequence());
+    file->addSeparator();
     made.launchSerato =
         Internal::item(file, QStringLiteral("启动 Serato"), QKeySequence(Qt::CTRL | Qt::Key_R));
     QObject::connect(made.saveSkin, &QAction::triggered, target, &AppDelegate::saveSkin);
     QObject::connect(made.saveProject, &QAction::triggered, target, &AppDelegate::saveProject);
     QObject::connect(made.openProject, &QAction::triggered, target, &AppDelegate::openProject);
     QObject::connect(made.launchSerato, &QAction::triggered, target, &AppDelegate::launchSerato);
+    QObject::connect(made.importSkinPack, &QAction::triggered, target,
+                     &AppDelegate::importSkinPack);
+    QObject::connect(made.exportSkinPack, &QAction::triggered, target,
+                     &AppDelegate::exportSkinPack);
 
     QMenu *edit = bar->addMenu(QStringLiteral("编辑"));
     made.undo = Internal::item(edit, QStringLiteral("撤销"), QKeySequence(Qt::CTRL | Qt::Key_Z));

@@ -16,6 +16,8 @@ struct MainMenuActions
     QAction *saveProject = nullptr;
     QAction *openProject = nullptr;
     QAction *openImage = nullptr; // the whole-window photo
+    QAction *importSkinPack = nullptr;
+    QAction *exportSkinPack = nullptr;
     QAction *launchSerato = nullptr;
     QAction *undo = nullptr;
     QAction *redo = nullptr;

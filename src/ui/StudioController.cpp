@@ -17,6 +17,7 @@
 #include "store/LibraryPreview.h"
 #include "studio/ExportRunner.h"
 #include "studio/Pickers.h"
+#include "studio/SkinPackRunner.h"
 #include "studio/SlotWorkflow.h"
 
 #include <QComboBox>
@@ -86,6 +87,10 @@ StudioController::StudioController(Dialogs &dialogs, LaunchEnvironment environme
     connect(m_runner, &ExportRunner::finished, this, &StudioController::exportFinished);
     connect(m_runner, &ExportRunner::progressChanged, this,
             &StudioController::exportProgressUpdate);
+    m_packRunner = new SkinPackRunner(this);
+    connect(m_packRunner, &SkinPackRunner::runningChanged, this,
+            &StudioController::skinPackRunningUpdate);
+    connect(m_packRunner, &SkinPackRunner::finished, this, &StudioController::skinPackFinished);
 }
 
 StudioController::~StudioController()
@@ -105,7 +110,8 @@ const MainWindowControls &StudioController::controls() const
 
 bool StudioController::isExporting() const
 {
-    return m_runner->isExporting();
+    // A pack being written or unpacked counts too: neither runs beside a skin export.
+    return m_runner->isExporting() || m_packRunner->isRunning();
 }
 
 QString StudioController::statusText() const

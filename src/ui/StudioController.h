@@ -5,7 +5,9 @@
 #include "studio/DropPlan.h"
 #include "studio/ExportTask.h"
 #include "studio/FlowPrompts.h"
+#include "studio/RecoveryWriter.h"
 #include "studio/SeratoSession.h"
+#include "studio/SkinPackJob.h"
 #include "studio/StudioDesign.h"
 #include "ui/views/CanvasViewDelegate.h"
 
@@ -18,6 +20,7 @@
 
 class Dialogs;
 class ExportRunner;
+class SkinPackRunner;
 class MainWindow;
 class QAction;
 class PreviewWindow;
@@ -48,6 +51,7 @@ public:
     // Null until the preview window was first opened (and again after the main window closed).
     PreviewWindow *preview() const { return m_preview.get(); }
     ExportRunner *exportRunner() const { return m_runner; }
+    SkinPackRunner *skinPackRunner() const { return m_packRunner; }
     bool isExporting() const;
     const QMap<QString, SkinCardView *> &skinCards() const { return m_skinCards; }
     bool isSyncingUI() const { return m_syncing; }
@@ -147,6 +151,10 @@ public:
     void applyRegionImages(const QList<RegionImageArg> &list);
     void preparePreviewDemo(int regionCount, const QList<RegionImageArg> &regionImages = {});
     void applyLaunchSlot(const QString &id);
+    // Start-up, before the launch options: offers back the unsaved edits a run that did not end
+    // normally left, one slot after the other, then keeps the edits from here on for the next
+    // start. Edits recovered into the current slot are saved first when a launch slot follows.
+    void recoverUnsavedEdits(bool launchSlotFollows);
     void openPreviewWindow();
     void refreshPreview();
     void alert(const QString &title, const QString &message);
@@ -187,6 +195,14 @@ public:
     void saveProject();
     void openProject();
 
+    // ---- Skin packs ----
+    // "导出皮肤包…": the save panel, then the pack is written on a worker.
+    void exportSkinPack();
+    // "导入皮肤包…": the open panel, then importSkinPackFile.
+    void importSkinPack();
+    // A pack chosen, dropped or handed over: unpacked on a worker, then opened in a new slot.
+    void importSkinPackFile(const QString &path);
+
     // ---- Quitting ----
     // The main window is about to close: waits for a running export to report, then
     // windowWillClose(). Always lets the window close.
@@ -224,6 +240,10 @@ private:
     void runExport(ExportCompletion completion);
     void exportFinished(const ExportTask &task, const ExportOutcome &outcome);
     void exportRunningUpdate(bool running);
+    void skinPackRunningUpdate(bool running);
+    void skinPackFinished(const SkinPackJob &job, const SkinPackOutcome &outcome);
+    // A pack request while a skin export or a pack job runs: false after saying so.
+    bool skinPackMayStart();
     // The running export's progress on the top bar's save button.
     void exportProgressUpdate(const QString &text);
     // The engine dot, its text and the launch button as the session has them.
@@ -238,6 +258,8 @@ private:
     StudioDesign m_design;
     FlowPrompts m_prompts;
     ExportRunner *m_runner = nullptr;
+    SkinPackRunner *m_packRunner = nullptr;
+    QString m_packSavedButtonTitle;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<PreviewWindow> m_preview;
     QMap<QString, SkinCardView *> m_skinCards;
@@ -245,4 +267,6 @@ private:
     bool m_savedForQuit = false;
     QPointer<QAction> m_undoAction;
     QPointer<QAction> m_redoAction;
+    // Made by recoverUnsavedEdits; declared last so it goes before the design it listens to.
+    std::unique_ptr<RecoveryWriter> m_recoveryWriter;
 };

@@ -122,5 +122,8 @@ void StudioController::performDrop(const DropDecision &decision)
     case DropDecision::Action::OpenProject:
         openProjectFile(decision.path);
         break;
+    case DropDecision::Action::ImportPack:
+        importSkinPackFile(decision.path);
+        break;
     }
 }

@@ -1,0 +1,91 @@
+#include "studio/SkinPackRunner.h"
+
+#include "platform/OperationError.h"
+
+#include <QEventLoop>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+SkinPackRunner::SkinPackRunner(QObject *parent)
+    : QObject(parent)
+{
+    m_pool.setMaxThreadCount(1);
+    connect(&m_watcher, &QFutureWatcher<SkinPackOutcome>::finished, this, &SkinPackRunner::deliver);
+}
+
+SkinPackRunner::~SkinPackRunner()
+{
+    m_watcher.disconnect(this);
+    m_pool.waitForDone();
+}
+
+SkinPackOutcome SkinPackRunner::run(const SkinPackJob &job)
+{
+    SkinPackOutcome outcome;
+    try {
+        if (job.kind == SkinPackJob::Kind::Export) {
+            outcome.written =
+                SkinPackWriter::write(job.project, job.skinName, job.packPath, job.limits);
+        } else {
+            outcome.contents = SkinPackReader::unpack(job.packPath, job.unpackDir, job.limits);
+        }
+    } catch (const OperationError &error) {
+        outcome.error = error.message();
+    } catch (const std::exception &error) {
+        outcome.error = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        outcome.error = QStringLiteral("未知错误");
+    }
+    if (outcome.error.isEmpty() && !outcome.written && !outcome.contents) {
+        outcome.error = QStringLiteral("未知错误");
+    }
+    return outcome;
+}
+
+bool SkinPackRunner::start(SkinPackJob job)
+{
+    if (m_job) {
+        return false;
+    }
+    m_job = std::move(job);
+    const SkinPackJob copy = *m_job;
+    m_watcher.setFuture(QtConcurrent::run(&m_pool, [copy] { return run(copy); }));
+    emit runningChanged(true);
+    return true;
+}
+
+bool SkinPackRunner::waitForFinished()
+{
+    if (!m_job) {
+        return false;
+    }
+    QEventLoop loop;
+    const QMetaObject::Connection done =
+        connect(this, &SkinPackRunner::runningChanged, &loop, [&loop](bool running) {
+            if (!running) {
+                loop.quit();
+            }
+        });
+    while (m_job) {
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) < 0 && m_job) {
+            // No loop can run here: block until the worker is done and report at once.
+            m_watcher.waitForFinished();
+            deliver();
+        }
+    }
+    disconnect(done);
+    return true;
+}
+
+void SkinPackRunner::deliver()
+{
+    if (!m_job) {
+        return;
+    }
+    const SkinPackJob job = std::move(*m_job);
+    m_job.reset();
+    const SkinPackOutcome outcome = m_watcher.result();
+    emit runningChanged(false);
+    emit finished(job, outcome);
+}
