@@ -4,6 +4,7 @@
 #include "export/ExportError.h"
 #include "export/Exporter.h"
 #include "export/ImageLoader.h"
+#include "export/Raster.h"
 #include "export/RegionArtwork.h"
 #include "export/SkinDirFormat.h"
 #include "media/BinIO.h"
@@ -532,8 +533,12 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
         return 2;
     }
     const QString photoPath = *settings.photoPath;
+    // Only the part of the photo the canvas shows is decoded; the rest stays transparent.
+    const Exporter::AreaUsed shown = [transform = settings.transform](const QSize &size) {
+        return Exporter::canvasPhotoArea(transform, size, int(PhotoTransform::canvasWidth));
+    };
     const Exporter::ReducedPicture decoded =
-        Exporter::loadCGImageCovering(photoPath, canvasCovering(settings.transform));
+        Exporter::loadCGImageCovering(photoPath, canvasCovering(settings.transform), shown);
     const QImage &photo = decoded.picture;
     if (photo.isNull()) {
         printer.err(QStringLiteral("读取照片失败: ") + photoPath);

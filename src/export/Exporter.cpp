@@ -605,6 +605,17 @@ void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &me
             if (!copyTree(media.path, frames)) {
                 throw ExportError::other(QStringLiteral("无法复制歌单底图文件夹：") + media.path);
             }
+            // Another skin directory's frames play at that directory's own rate.
+            const QFileInfo chosen(QDir::cleanPath(media.path));
+            const QString chosenFps = chosen.dir().filePath(SkinDirFormat::libraryFpsFile);
+            if (chosen.fileName() == SkinDirFormat::libraryFramesDir &&
+                QFileInfo(chosenFps).isFile()) {
+                FileOps::removePath(fps);
+                if (!QFile::copy(chosenFps, fps)) {
+                    throw ExportError::other(QStringLiteral("无法复制歌单底图帧率文件：") +
+                                             chosenFps);
+                }
+            }
         }
         break;
     case MediaKind::None:

@@ -243,8 +243,94 @@ int coveringDenominator(const QSize &uprightFull, const CoversUse *covers)
     return 1;
 }
 
+// The orientation of a JPEG whose only APP1 segment before its first scan is an EXIF block
+// naming one, or that has no APP1 segment at all: what Qt's reader would find. Nothing for any
+// other JPEG, nor for bytes that are no JPEG; Qt's reader then decides.
+std::optional<QImageIOHandler::Transformations> plainJpegTransformation(QByteArrayView bytes)
+{
+    if (bytes.size() < 4 || uchar(bytes[0]) != 0xff || uchar(bytes[1]) != 0xd8) {
+        return std::nullopt;
+    }
+    qsizetype at = 2;
+    int app1Segments = 0;
+    QByteArrayView exif;
+    while (true) {
+        if (at + 4 > bytes.size() || uchar(bytes[at]) != 0xff) {
+            return std::nullopt;
+        }
+        const uchar marker = uchar(bytes[at + 1]);
+        if (marker == 0xff) {
+            ++at; // a fill byte
+            continue;
+        }
+        if (marker == 0xda) {
+            break; // the first scan
+        }
+        if (marker == 0x01 || marker == 0xd8 || marker == 0xd9 ||
+            (marker >= 0xd0 && marker <= 0xd7)) {
+            return std::nullopt; // markers without a length have no place here
+        }
+        const qsizetype length = (qsizetype(uchar(bytes[at + 2])) << 8) | uchar(bytes[at + 3]);
+        if (length < 2 || length > bytes.size() - at - 2) {
+            return std::nullopt;
+        }
+        if (marker == 0xe1) {
+            ++app1Segments;
+            exif = bytes.sliced(at + 4, length - 2);
+        }
+        at += 2 + length;
+    }
+    if (app1Segments == 0) {
+        return QImageIOHandler::TransformationNone;
+    }
+    if (app1Segments > 1 || !exif.startsWith(QByteArrayView("Exif\0\0", 6))) {
+        return std::nullopt;
+    }
+    const int orientation = tiffOrientation(exif);
+    if (orientation == 0) {
+        return std::nullopt;
+    }
+    return transformationFor(orientation);
+}
+
+// A colour JPEG through our own decoder, at the size the use covers and in the window it names;
+// nothing for a JPEG the decoder leaves to Qt. A null picture when it cannot be decoded.
+std::optional<QImage> decodeOwnJpeg(const QByteArray &bytes,
+                                    QImageIOHandler::Transformations transformation,
+                                    const CoversUse *covers, ReducedPicture *reduced,
+                                    const AreaUsed *area)
+{
+    int denominator = 1;
+    QSize full;
+    if (covers) {
+        full = JpegDecoder::storedSize(bytes);
+        if (transformation.testFlag(QImageIOHandler::TransformationRotate90)) {
+            full.transpose();
+        }
+        denominator = coveringDenominator(full, covers);
+    }
+    std::optional<JpegDecoder::Window> window;
+    if (area && *area && full.isValid()) {
+        const QRect used = (*area)(reducedSize(full, denominator));
+        window = JpegDecoder::Window{used.top(), used.top() + std::max(0, used.height()),
+                                     used.left(), used.left() + std::max(0, used.width())};
+    }
+    bool windowed = false;
+    DirectDecode direct = JpegDecoder::decode(bytes, transformation, maxDecodedPixels, denominator,
+                                              window ? &*window : nullptr, &windowed);
+    if (direct.outcome == DirectDecode::Outcome::NotHandled) {
+        return std::nullopt;
+    }
+    if (reduced && direct.outcome == DirectDecode::Outcome::Decoded) {
+        reduced->denominator = denominator;
+        reduced->fullSize = full;
+        reduced->windowed = windowed;
+    }
+    return inSrgb(std::move(direct.picture), profileSpace(direct.iccProfile));
+}
+
 QImage readWithQt(const QByteArray &bytes, const CoversUse *covers = nullptr,
-                  ReducedPicture *reduced = nullptr, const RowsUsed *rows = nullptr)
+                  ReducedPicture *reduced = nullptr, const AreaUsed *area = nullptr)
 {
     // A PNG's layout is checked before any Qt reader sees it: libpng would allocate what a
     // chunk claims, gigabytes for a file of a few hundred bytes, before finding the data short.
@@ -261,6 +347,14 @@ QImage readWithQt(const QByteArray &bytes, const CoversUse *covers = nullptr,
         }
         pngSpace = profileSpace(direct.iccProfile);
     }
+    // A plain JPEG needs no Qt reader, whose first use loads every image format plugin.
+    if (const std::optional<QImageIOHandler::Transformations> transformation =
+            plainJpegTransformation(bytes)) {
+        if (std::optional<QImage> picture =
+                decodeOwnJpeg(bytes, *transformation, covers, reduced, area)) {
+            return *picture;
+        }
+    }
     QBuffer buffer;
     buffer.setData(bytes); // shared, not copied
     if (!buffer.open(QIODevice::ReadOnly)) {
@@ -276,36 +370,12 @@ QImage readWithQt(const QByteArray &bytes, const CoversUse *covers = nullptr,
     if (format == "jpeg") {
         // A JPEG left to Qt is first read to its end here: Qt's reader fills a picture whose
         // data ends early with grey and reports success.
-        QImageIOHandler::Transformations transformation = reader.transformation();
-        int denominator = 1;
-        QSize full;
-        if (covers) {
-            full = JpegDecoder::storedSize(bytes);
-            if (transformation.testFlag(QImageIOHandler::TransformationRotate90)) {
-                full.transpose();
-            }
-            denominator = coveringDenominator(full, covers);
+        if (std::optional<QImage> picture =
+                decodeOwnJpeg(bytes, reader.transformation(), covers, reduced, area)) {
+            return *picture;
         }
-        std::optional<JpegDecoder::RowWindow> window;
-        if (rows && *rows && full.isValid()) {
-            const std::pair<int, int> used = (*rows)(reducedSize(full, denominator));
-            window = JpegDecoder::RowWindow{used.first, used.second};
-        }
-        bool windowed = false;
-        DirectDecode direct =
-            JpegDecoder::decode(bytes, transformation, maxDecodedPixels, denominator,
-                                window ? &*window : nullptr, &windowed);
-        if (reduced && direct.outcome == DirectDecode::Outcome::Decoded) {
-            reduced->denominator = denominator;
-            reduced->fullSize = full;
-            reduced->windowed = windowed;
-        }
-        if (direct.outcome == DirectDecode::Outcome::NotHandled &&
-            !JpegDecoder::isComplete(bytes, maxDecodedPixels)) {
+        if (!JpegDecoder::isComplete(bytes, maxDecodedPixels)) {
             return QImage();
-        }
-        if (direct.outcome != DirectDecode::Outcome::NotHandled) {
-            return inSrgb(std::move(direct.picture), profileSpace(direct.iccProfile));
         }
     }
     QImage picture = reader.read();
@@ -333,6 +403,19 @@ ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &c
 ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers,
                                      const RowsUsed &rows)
 {
+    AreaUsed area;
+    if (rows) {
+        area = [rows](const QSize &size) {
+            const std::pair<int, int> used = rows(size);
+            return QRect(0, used.first, size.width(), std::max(0, used.second - used.first));
+        };
+    }
+    return decodePictureCovering(bytes, covers, area);
+}
+
+ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers,
+                                     const AreaUsed &area)
+{
     ReducedPicture reduced;
     if (bytes.isEmpty()) {
         return reduced;
@@ -341,7 +424,7 @@ ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &c
         reduced.picture = decodePicture(bytes);
     } else {
         Internal::raiseQtAllocationLimit();
-        reduced.picture = Internal::readWithQt(bytes, &covers, &reduced, &rows);
+        reduced.picture = Internal::readWithQt(bytes, &covers, &reduced, &area);
     }
     if (reduced.picture.isNull()) {
         return ReducedPicture();
@@ -362,6 +445,13 @@ ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers,
 {
     const std::optional<QByteArray> bytes = FileOps::readAll(path, maxPictureFileBytes);
     return bytes ? decodePictureCovering(*bytes, covers, rows) : ReducedPicture();
+}
+
+ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers,
+                                   const AreaUsed &area)
+{
+    const std::optional<QByteArray> bytes = FileOps::readAll(path, maxPictureFileBytes);
+    return bytes ? decodePictureCovering(*bytes, covers, area) : ReducedPicture();
 }
 
 QImage decodePicture(const QByteArray &bytes)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -49,7 +50,7 @@ struct ReducedPicture
     QImage picture;
     QSize fullSize;        // upright, as loadCGImage would decode it
     int denominator = 1;   // the picture is fullSize / denominator, each side rounded up
-    bool windowed = false; // only the rows the use named were decoded; the rest are transparent
+    bool windowed = false; // only the part the use named was decoded; the rest is transparent
 };
 
 // Tells whether an upright picture of the given size has pixels enough for the use.
@@ -70,6 +71,17 @@ ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers,
                                    const RowsUsed &rows);
 ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers,
                                      const RowsUsed &rows);
+
+// The part of an upright picture of the given size that a use draws from.
+using AreaUsed = std::function<QRect(const QSize &uprightSize)>;
+
+// As loadCGImageCovering, and where the JPEG decoder can (see JpegDecoder::decode) only the
+// blocks that hold the area the use draws from are decoded, turned or not; the result then says
+// windowed and serves that use alone.
+ReducedPicture loadCGImageCovering(const QString &path, const CoversUse &covers,
+                                   const AreaUsed &area);
+ReducedPicture decodePictureCovering(const QByteArray &bytes, const CoversUse &covers,
+                                     const AreaUsed &area);
 
 // The upright size of a stored width × height picture decoded at 1/denominator.
 QSize reducedSize(const QSize &uprightFull, int denominator);

@@ -65,6 +65,10 @@ bool endsWithImageEnd(const uchar *data, qsizetype size)
 // lines.
 constexpr int rowBatch = 16;
 
+// Stored pixels decoded beyond each side of a window's columns. The smooth upsampling of the
+// colours blends each pixel with its neighbours, which a cropped decode lacks at its edges.
+constexpr int cropMargin = 16;
+
 #if defined(JCS_EXTENSIONS)
 // The ICC profile of the APP2 segments libjpeg kept, into *profile; nothing when there is none.
 void readProfile(jpeg_decompress_struct &info, QByteArray *profile)
@@ -81,7 +85,7 @@ void readProfile(jpeg_decompress_struct &info, QByteArray *profile)
 // in the frame that longjmp leaves). *handled becomes false for anything but a 3-component
 // colour JPEG.
 bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformations transformation,
-                qint64 maxPixels, int denominator, const RowWindow *window, QImage *upright,
+                qint64 maxPixels, int denominator, const Window *window, QImage *upright,
                 QByteArray *profile, std::vector<uchar> *batch, bool *handled, bool *windowed)
 {
     jpeg_decompress_struct info;
@@ -126,39 +130,62 @@ bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformati
         return false;
     }
     const QSize uprightPixels = uprightSize(width, height, transformation);
-    *upright = PictureMemory::newPicture(uprightPixels.width(), uprightPixels.height());
+    // A file that ends with its end-of-image marker cannot run out of data in the rows left
+    // undecoded, which is what a full decode would have found out.
+    const bool inPart = window && !info.progressive_mode && endsWithImageEnd(data, size);
+    *upright = inPart
+                   ? PictureMemory::newClearPicture(uprightPixels.width(), uprightPixels.height())
+                   : PictureMemory::newPicture(uprightPixels.width(), uprightPixels.height());
     if (upright->isNull()) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     const RowPlacer placer(*upright, width, height, transformation);
-    const qsizetype rowBytes = qsizetype(width) * 4;
-    if (!placer.isIdentity()) {
-        batch->resize(size_t(rowBytes) * rowBatch);
-    }
+    int first = 0;
     int last = height;
-    if (window && placer.isIdentity() && !info.progressive_mode && endsWithImageEnd(data, size)) {
-        // A file that ends with its end-of-image marker cannot run out of data in the rows
-        // left undecoded, which is what a full decode would have found out.
-        const int first = std::clamp(window->first, 0, height);
-        last = std::clamp(window->last, first, height);
+    int x0 = 0;
+    int columns = width;
+    if (inPart) {
         *windowed = true;
-        for (int y = 0; y < height; ++y) {
-            if (y < first || y >= last) {
-                std::memset(placer.row(y), 0, size_t(rowBytes));
-            }
+        const int top = std::clamp(window->first, 0, uprightPixels.height());
+        const int bottom = std::clamp(window->last, top, uprightPixels.height());
+        const int left = std::clamp(window->firstColumn, 0, uprightPixels.width());
+        const int right = std::clamp(window->lastColumn, left, uprightPixels.width());
+        const QRect wanted(left, top, right - left, bottom - top);
+        if (wanted.isEmpty()) {
+            jpeg_abort_decompress(&info);
+            jpeg_destroy_decompress(&info);
+            return true;
+        }
+        const QRect stored = placer.storedRect(wanted);
+        first = stored.top();
+        last = stored.bottom() + 1;
+        const int cropLeft = std::max(0, stored.left() - cropMargin);
+        const int cropRight = std::min(width, stored.right() + 1 + cropMargin);
+        if (cropLeft > 0 || cropRight < width) {
+            // Widened by libjpeg to whole blocks; the rows read hold only these columns.
+            JDIMENSION offset = JDIMENSION(cropLeft);
+            JDIMENSION cropped = JDIMENSION(cropRight - cropLeft);
+            jpeg_crop_scanline(&info, &offset, &cropped);
+            x0 = int(offset);
+            columns = int(cropped);
         }
         if (first > 0 && jpeg_skip_scanlines(&info, JDIMENSION(first)) != JDIMENSION(first)) {
             jpeg_destroy_decompress(&info);
             return false;
         }
     }
+    const qsizetype rowBytes = qsizetype(columns) * 4;
+    if (!placer.isIdentity()) {
+        batch->resize(size_t(rowBytes) * rowBatch);
+    }
     while (int(info.output_scanline) < last) {
         const int y0 = int(info.output_scanline);
         const int count = std::min(rowBatch, last - y0);
         JSAMPROW rows[rowBatch];
         for (int r = 0; r < count; ++r) {
-            rows[r] = placer.isIdentity() ? placer.row(y0 + r) : batch->data() + r * rowBytes;
+            rows[r] = placer.isIdentity() ? placer.row(y0 + r) + qsizetype(x0) * 4
+                                          : batch->data() + r * rowBytes;
         }
         int done = 0;
         while (done < count) {
@@ -175,7 +202,7 @@ bool decodeInto(const uchar *data, qsizetype size, QImageIOHandler::Transformati
             return false;
         }
         if (!placer.isIdentity()) {
-            placer.place(batch->data(), rowBytes, y0, done);
+            placer.place(batch->data(), rowBytes, y0, done, x0, columns);
         }
     }
     jpeg_abort_decompress(&info);
@@ -247,7 +274,7 @@ bool readsToTheEnd(const uchar *data, qsizetype size, qint64 maxPixels, std::vec
 } // namespace
 
 DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
-                    qint64 maxPixels, int denominator, const RowWindow *window, bool *windowed)
+                    qint64 maxPixels, int denominator, const Window *window, bool *windowed)
 {
     bool decodedWindow = false;
     if (windowed) {

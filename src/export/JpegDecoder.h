@@ -5,14 +5,19 @@
 #include <QByteArrayView>
 #include <QImageIOHandler>
 
+#include <climits>
+
 // JPEG through libjpeg-turbo. Nothing is printed: libjpeg's messages are dropped.
 namespace JpegDecoder {
 
-// The rows [first, last) of the decoded picture, as stored, that a use draws from.
-struct RowWindow
+// The part of the decoded picture, upright, that a use draws from: the rows [first, last) and the
+// columns [firstColumn, lastColumn).
+struct Window
 {
     int first = 0;
     int last = 0;
+    int firstColumn = 0;
+    int lastColumn = INT_MAX;
 };
 
 // Decodes a colour JPEG straight into Format_ARGB32_Premultiplied, turned by transformation.
@@ -21,12 +26,13 @@ struct RowWindow
 // A denominator of 2, 4 or 8 decodes at that fraction of the size in the DCT domain (each side
 // rounded up); any other value decodes at full size.
 //
-// With a window, a baseline JPEG that is not turned or mirrored and whose data ends with its
-// end-of-image marker has only the window's rows decoded: the rows above are skipped, the
-// decode stops after the last, and the rows outside the window are left transparent. The rows
-// inside are those of a full decode. Any other JPEG is decoded whole; *windowed tells which.
+// With a window, a baseline JPEG whose data ends with its end-of-image marker has only the
+// stored rows and columns that land in the window decoded (widened to whole blocks of the
+// file's layout): the rows above are skipped, the decode stops after the last, the columns
+// beside are cropped, and what lies outside is left transparent. The pixels inside are those of
+// a full decode. Any other JPEG is decoded whole; *windowed tells which.
 DirectDecode decode(QByteArrayView bytes, QImageIOHandler::Transformations transformation,
-                    qint64 maxPixels, int denominator = 1, const RowWindow *window = nullptr,
+                    qint64 maxPixels, int denominator = 1, const Window *window = nullptr,
                     bool *windowed = nullptr);
 
 // The picture's size as stored (before any orientation) from its header; invalid when the

@@ -31,4 +31,8 @@ private:
 // initialised. Null when the memory cannot be had.
 QImage newPicture(int width, int height);
 
+// The same, every pixel transparent. The memory comes zero-filled from the system, so the pages
+// of the parts never drawn into are never touched.
+QImage newClearPicture(int width, int height);
+
 } // namespace PictureMemory

@@ -46,6 +46,12 @@ void beginSmooth(QPainter &painter)
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
+QSize canvasSize(int pixelWidth)
+{
+    const int W = std::max(pixelWidth, 16);
+    return QSize(W, std::max(roundedPixels(PhotoTransform::aspect * W), 9));
+}
+
 } // namespace Internal
 
 QImage scaled(const QImage &picture, double maxSide)
@@ -147,8 +153,8 @@ void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target
 QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pixelWidth)
 {
     using namespace Internal;
-    const int W = std::max(pixelWidth, 16);
-    const int H = std::max(roundedPixels(PhotoTransform::aspect * W), 9);
+    const int W = canvasSize(pixelWidth).width();
+    const int H = canvasSize(pixelWidth).height();
     QImage canvas(W, H, bitmapFormat);
     if (canvas.isNull()) {
         return QImage();
@@ -161,6 +167,32 @@ QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pi
         }
     }
     return canvas;
+}
+
+QRect canvasPhotoArea(const PhotoTransform &transform, const QSize &photoSize, int pixelWidth)
+{
+    using namespace Internal;
+    const QSize canvas = canvasSize(pixelWidth);
+    const QRectF rect = transform.photoRect(QSizeF(canvas), photoSize.width(), photoSize.height());
+    const QRectF visible = rect.intersected(QRectF(QPointF(), QSizeF(canvas)));
+    if (rect.isEmpty() || visible.isEmpty()) {
+        return QRect();
+    }
+    // drawPictureInto reads a pixel beyond the visible part on each side, smooth sampling one
+    // beside the position it samples; two more are kept for rounding.
+    constexpr int margin = 3;
+    const double sx = rect.width() / photoSize.width();
+    const double sy = rect.height() / photoSize.height();
+    const int x0 = std::max(0, int(std::floor((visible.left() - rect.left()) / sx)) - margin);
+    const int y0 = std::max(0, int(std::floor((visible.top() - rect.top()) / sy)) - margin);
+    const int x1 =
+        std::min(photoSize.width(), int(std::ceil((visible.right() - rect.left()) / sx)) + margin);
+    const int y1 =
+        std::min(photoSize.height(), int(std::ceil((visible.bottom() - rect.top()) / sy)) + margin);
+    if (x1 <= x0 || y1 <= y0) {
+        return QRect();
+    }
+    return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 
 } // namespace Exporter

@@ -3,7 +3,9 @@
 #include "model/PhotoTransform.h"
 
 #include <QImage>
+#include <QRect>
 #include <QRectF>
+#include <QSize>
 
 #include <optional>
 
@@ -25,6 +27,11 @@ std::optional<QImage> circularMasked(const QImage &picture);
 // opaque black, with the photo drawn into transform.photoRect. A null photo, or one of 1 pixel
 // in a side, gives a black canvas. Null only when the bitmap cannot be made.
 QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pixelWidth);
+
+// The pixels of a photo of the given size that renderCanvas reads for that transform and width,
+// with a margin, within the photo's rectangle: the rest of the photo may be anything. Empty when
+// no pixel of the photo is drawn.
+QRect canvasPhotoArea(const PhotoTransform &transform, const QSize &photoSize, int pixelWidth);
 
 // Draws picture scaled into target, a rectangle in bitmap pixels that may extend beyond the
 // bitmap (it is clipped), with source-over blending. A large reduction is area-averaged from the

@@ -2,11 +2,12 @@
 
 #include <QImage>
 #include <QImageIOHandler>
+#include <QRect>
 #include <QSize>
 
 // Copies `count` consecutive rows of the stored picture (32-bit pixels, starting at stored row
 // y0) into the upright picture, turned as Qt's readers turn a picture: mirrored and flipped first,
-// then a quarter turn clockwise.
+// then a quarter turn clockwise. The rows may hold only the stored columns [x0, x0 + columns).
 class RowPlacer
 {
 public:
@@ -25,12 +26,22 @@ public:
     bool isIdentity() const { return !m_mirror && !m_flip && !m_rotate; }
     uchar *row(int y) const { return m_bits + qsizetype(y) * m_bytesPerLine; }
 
-    void place(const uchar *rows, qsizetype rowBytes, int y0, int count) const;
+    void place(const uchar *rows, qsizetype rowBytes, int y0, int count) const
+    {
+        place(rows, rowBytes, y0, count, 0, m_width);
+    }
+    void place(const uchar *rows, qsizetype rowBytes, int y0, int count, int x0, int columns) const;
+
+    // Where the stored rectangle lands in the upright picture.
+    QRect uprightRect(const QRect &stored) const;
+    // The stored rectangle that lands on the upright one.
+    QRect storedRect(const QRect &upright) const;
 
 private:
 #if defined(__SSE2__)
-    // Four stored rows from y (at from, rowBytes apart), columns x to x + 3, turned a quarter.
-    void placeBlock(const uchar *from, qsizetype rowBytes, int x, int y) const;
+    // Four stored rows from y (at from, rowBytes apart), columns x to x + 3 (at from + 4 × i),
+    // turned a quarter.
+    void placeBlock(const uchar *from, qsizetype rowBytes, int i, int x, int y) const;
 #endif
 
     uchar *m_bits;

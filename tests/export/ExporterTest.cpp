@@ -647,6 +647,42 @@ TEST_F(ExporterTest, FramesFolderIsKeptOrReplaced)
     EXPECT_EQ(readFile(dir + "/bg_library.fps"), "7.500\n");
 }
 
+TEST_F(ExporterTest, FramesFolderOfAnotherSkinBringsItsFrameRate)
+{
+    const QString dir = earlierSkin(skinDir());
+
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        // The bg_library.fps beside the chosen folder; none when empty.
+        QByteArray besideRate;
+        QByteArray expected;
+    };
+    const QList<Case> cases = {
+        // Another skin directory's own frames, named through a path not in standard form.
+        {"skin frames", m_home.path("skins/舞台 A/bg_library_frames"), "12.000\n", "12.000\n"},
+        {"skin frames, trailing slash", m_home.path("skins/舞台 B/bg_library_frames") + "/./",
+         "24.000\n", "24.000\n"},
+        // A folder of another name, or without a rate beside it, leaves the rate as it is.
+        {"other name", m_home.path("skins/舞台 C/frames"), "30.000\n", "7.500\n"},
+        {"no rate", m_home.path("skins/舞台 D/bg_library_frames"), "", "7.500\n"},
+    };
+    for (const Case &c : cases) {
+        writeTestFile(dir + "/bg_library.fps", "7.500\n");
+        const QString folder = QDir::cleanPath(c.folder);
+        writeTestFile(folder + "/f0001.jpg", c.name);
+        if (!c.besideRate.isEmpty()) {
+            writeTestFile(QFileInfo(folder).dir().filePath("bg_library.fps"), c.besideRate);
+        }
+        ExportRequest r = request();
+        r.slotMediaPaths.insert(QStringLiteral("library"), c.folder);
+        Exporter::exportSkin(r);
+        EXPECT_EQ(readFile(dir + "/bg_library_frames/f0001.jpg"), QByteArray(c.name)) << c.name;
+        EXPECT_EQ(readFile(dir + "/bg_library.fps"), c.expected) << c.name;
+    }
+}
+
 TEST_F(ExporterTest, IconsAreWrittenSkippedAndCleanedUp)
 {
     const QString templates = AppPaths::kitDir() + "/skins/default";

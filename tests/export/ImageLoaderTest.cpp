@@ -528,6 +528,55 @@ QByteArray pngWithEveryFilter(const QImage &picture, bool alpha, const QByteArra
 
 } // namespace
 
+// A JPEG's orientation is read without Qt's reader where the file is plain, and left to it
+// otherwise: either way the picture arrives as Qt's reader turns it, for every layout of the
+// segments before the scan.
+TEST_F(ImageLoaderTest, JpegOrientationIsThatOfQtsReaderForEverySegmentLayout)
+{
+    const QByteArray plain = encoded(noisyPicture(false).copy(0, 0, 96, 64), "jpeg");
+    const QByteArray xmp = QByteArray("\xff\xe1", 2) + bigEndian16(2 + 29) +
+                           QByteArray("http://ns.adobe.com/xap/1.0/\0", 29);
+    QByteArray noTag = exifOrientation(6);
+    noTag[11] = 0x01; // tag 0x0101 instead of 0x0112
+    QByteArray longValue = exifOrientation(6);
+    longValue[13] = 0x04; // a LONG, not a SHORT
+    const struct
+    {
+        const char *name;
+        QByteArray segments;
+    } cases[] = {
+        {"no EXIF", QByteArray()},
+        {"big-endian 6", exifSegment(exifOrientation(6))},
+        {"little-endian 8", exifSegment(exifOrientation(8, true))},
+        {"3 after fill bytes", QByteArray("\xff\xff", 2) + exifSegment(exifOrientation(3))},
+        {"5", exifSegment(exifOrientation(5))},
+        {"XMP, then EXIF 6", xmp + exifSegment(exifOrientation(6))},
+        {"EXIF 6, then XMP", exifSegment(exifOrientation(6)) + xmp},
+        {"only XMP", xmp},
+        {"no orientation tag", exifSegment(noTag)},
+        {"orientation as a LONG", exifSegment(longValue)},
+        {"orientation 9", exifSegment(exifOrientation(9))},
+        {"EXIF cut short", exifSegment(exifOrientation(6)).first(20)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path =
+            writeBytes(QStringLiteral("layout.jpg"), QByteArray(plain).insert(2, c.segments));
+        QImageReader qt(path);
+        qt.setAutoTransform(true);
+        const QImage expected = qt.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (expected.isNull()) {
+            EXPECT_TRUE(Exporter::loadCGImage(path).isNull());
+            continue;
+        }
+        EXPECT_EQ(Exporter::loadCGImage(path), expected);
+        const Exporter::ReducedPicture reduced = Exporter::loadCGImageCovering(
+            path, [](const QSize &) { return false; },
+            Exporter::AreaUsed([](const QSize &size) { return QRect(QPoint(), size); }));
+        EXPECT_EQ(reduced.picture, expected);
+    }
+}
+
 TEST_F(ImageLoaderTest, LargePicturesDecodeExactlyAsQtDecodesThemInEveryOrientation)
 {
     const QImage opaque = noisyPicture(false);

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 namespace {
 
 QImage filled(int w, int h, QColor color)
@@ -193,6 +195,44 @@ TEST(RasterRenderCanvas, ReducesALargePhotoWithoutAliasing)
     // A 4032-wide photo reduced into a 1512-wide canvas.
     const QImage canvas = Exporter::renderCanvas(PhotoTransform(), stripes(4032, 2486), 1512);
     expectAveraged(canvas, 466);
+}
+
+// Whatever lies outside the area canvasPhotoArea names never reaches the canvas: a photo with
+// every other pixel painted over draws the same canvas, enlarged, reduced a little or much,
+// moved, zoomed and shrunk inside the canvas or off it.
+TEST(RasterRenderCanvas, OnlyThePhotoAreaItNamesIsDrawn)
+{
+    const QSize photos[] = {{3024, 4032}, {1512, 2016}, {2016, 1512}, {900, 700}, {4032, 600}};
+    const PhotoTransform transforms[] = {
+        {1, 0, 0},          {1.7, 0.3, -0.2}, {3, -1, 1},    {0.5, 0.2, 0.1},
+        {1.3, -0.15, 0.25}, {3, 1, -1},       {0.2, -1, -1}, {2.2, 0.013, -0.41},
+    };
+    for (const QSize &size : photos) {
+        const QImage photo = stripes(size.width(), size.height());
+        for (const PhotoTransform &transform : transforms) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << "x" << size.height() << " scale " << transform.scale
+                         << " offsets " << transform.offsetX << "," << transform.offsetY);
+            const QRect area = Exporter::canvasPhotoArea(transform, size, 1512);
+            // Empty only for a photo moved off the canvas, which nothing of it reaches.
+            EXPECT_TRUE(area.isEmpty() || QRect(QPoint(), size).contains(area));
+            QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(QColor(255, 0, 0));
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                std::memcpy(painted.scanLine(y) + area.left() * 4,
+                            photo.constScanLine(y) + area.left() * 4, size_t(area.width()) * 4);
+            }
+            EXPECT_EQ(Exporter::renderCanvas(transform, painted, 1512),
+                      Exporter::renderCanvas(transform, photo, 1512));
+        }
+    }
+}
+
+// A photo moved wholly off the canvas has no area to draw.
+TEST(RasterRenderCanvas, APhotoOffTheCanvasHasNoArea)
+{
+    EXPECT_TRUE(Exporter::canvasPhotoArea({0.2, 1, 0}, QSize(1000, 800), 1512).isEmpty());
+    EXPECT_TRUE(Exporter::canvasPhotoArea({1, 0, 0}, QSize(1, 800), 1512).isEmpty());
 }
 
 namespace {
