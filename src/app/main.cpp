@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/SelfTest.h"
 #include "model/RegionPalette.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtTranslations.h"
 #include "platform/TerminationSignals.h"
@@ -96,10 +97,23 @@ int main(int argc, char **argv)
 
     InstanceLock lock;
     if (!lock.tryLock()) {
+        // A file to open goes to the running instance, which opens it as its own --open would;
+        // this one then ends without a word. Without an answer the alert stays.
+        if (parameters.openPath &&
+            InstanceChannel::handOver(InstanceLock::defaultPath(), *parameters.openPath)) {
+            return 0;
+        }
         return refuseSecondInstance(dialogs, terminationSignals);
     }
 
     AppDelegate delegate(dialogs);
+    // Files handed over by a second instance; without the channel the program still works, a
+    // second instance then says that this one runs.
+    InstanceChannel channel(InstanceLock::defaultPath());
+    QObject::connect(
+        &channel, &InstanceChannel::fileHandedOver, &delegate,
+        [&delegate](const QString &path) { delegate.openFilesFromAnotherInstance({path}); });
+    channel.listen();
     delegate.setStartupParameters(startupParameters(parameters));
     // A file handed over by a file manager waits with the files the platform hands over.
     if (parameters.openPath) {

@@ -336,6 +336,32 @@ protected:
     }
 
     QString cwd() const { return QDir(m_cwd.path()).canonicalPath(); }
+
+    // Starts a second instance with --open and waits for its end. The running one answers once
+    // its event loop runs; one still busy starting up does not answer yet, and the second then
+    // shows the alert: it is closed and the hand-over tried again, a bounded number of times.
+    Outcome handOverWithOpen(const QString &path)
+    {
+        static const QByteArray alert = "Vellacor 已在运行：";
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            const std::unique_ptr<QProcess> second = start({QStringLiteral("--open"), path});
+            QByteArray error;
+            if (waitForError(*second, alert, error)) {
+                endWith(*second, SIGTERM);
+                continue;
+            }
+            Outcome outcome;
+            if (second->state() != QProcess::NotRunning) {
+                EXPECT_TRUE(second->waitForFinished(120000));
+            }
+            outcome.status = second->exitStatus() == QProcess::NormalExit ? second->exitCode() : -1;
+            outcome.out = second->readAllStandardOutput();
+            outcome.err = error + second->readAllStandardError();
+            return outcome;
+        }
+        ADD_FAILURE() << "the running instance never took the file";
+        return {};
+    }
 };
 
 const QByteArray alreadyRunning =
@@ -408,6 +434,54 @@ TEST_F(WindowedProgram, ASecondInstanceSaysSoAndEndsWhileTheFirstKeepsTheSlots)
     EXPECT_EQ(beside.status, 0) << beside.err.toStdString();
 
     EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(endWith(*first, SIGTERM), 0);
+}
+
+TEST_F(WindowedProgram, ASecondInstanceHandsItsFileToTheRunningOneAndEndsSilently)
+{
+    writeTestFile(
+        m_cwd.path() + QStringLiteral("/in/handed.skinproj"),
+        QStringLiteral(
+            R"({"skinName": "交接工程", "photoPath": "", "backgroundOpacity": 0.5, "regions": []})")
+            .toUtf8());
+    Fixtures::writePicture(m_cwd.path() + QStringLiteral("/in/handed.jpg"));
+    const struct
+    {
+        const char *path;
+        const char *key;
+        QString expected;
+    } cases[] = {
+        {"in/handed.skinproj", "skinName", QStringLiteral("交接工程")},
+        {"in/handed.jpg", "photoPath", cwd() + QStringLiteral("/in/handed.jpg")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        QDir(m_home.home() + QStringLiteral("/Lumeshade/projects")).removeRecursively();
+        const std::unique_ptr<QProcess> first = start();
+        ASSERT_TRUE(waitForLock(*first));
+
+        const Outcome second = handOverWithOpen(QString::fromLatin1(c.path));
+        EXPECT_EQ(second.status, 0) << second.err.toStdString();
+        EXPECT_TRUE(second.out.isEmpty()) << second.out.toStdString();
+        EXPECT_FALSE(second.err.contains(alreadyRunning)) << second.err.toStdString();
+
+        EXPECT_EQ(lockOwner(), first->processId());
+        ASSERT_EQ(endWith(*first, SIGTERM), 0);
+        EXPECT_EQ(savedSlot().value(QString::fromLatin1(c.key)).toString().toStdString(),
+                  c.expected.toStdString());
+    }
+}
+
+TEST_F(WindowedProgram, ASecondInstanceWithAMissingFileSaysThatTheFirstRuns)
+{
+    const std::unique_ptr<QProcess> first = start();
+    ASSERT_TRUE(waitForLock(*first));
+
+    const std::unique_ptr<QProcess> second =
+        start({QStringLiteral("--open"), QStringLiteral("in/missing.skinproj")});
+    QByteArray error;
+    ASSERT_TRUE(waitForError(*second, alreadyRunning, error)) << error.toStdString();
+    EXPECT_EQ(endWith(*second, SIGTERM), 1);
     EXPECT_EQ(endWith(*first, SIGTERM), 0);
 }
 
