@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins qt6-qpa-plugins
+    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins qt6-qpa-plugins
     qt6-translations-l10n
     libgl-dev libxkbcommon-dev
     libheif-dev libplist-dev libdeflate-dev libjpeg-dev zlib1g-dev libzip-dev

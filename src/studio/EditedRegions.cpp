@@ -59,6 +59,27 @@ StudioResult EditedRegions::canvasDidSelect(int index)
     return StudioResult::refreshing(Refresh::Full);
 }
 
+StudioResult EditedRegions::selectNext(int step)
+{
+    const int n = int(m_regions.size());
+    if (n == 0 || step == 0) {
+        return {};
+    }
+    // Without a selection the walk starts just before the first region or just after the last.
+    const int from = hasValidSelection() ? m_selectedIndex : (step > 0 ? -1 : n);
+    m_selectedIndex = ((from + step) % n + n) % n;
+    return StudioResult::refreshing(Refresh::Full);
+}
+
+StudioResult EditedRegions::clearSelection()
+{
+    if (m_selectedIndex == -1) {
+        return {};
+    }
+    m_selectedIndex = -1;
+    return StudioResult::refreshing(Refresh::Full);
+}
+
 StudioResult EditedRegions::addRegion()
 {
     const int n = int(m_regions.size());

@@ -35,6 +35,13 @@ public:
     // canvasDidSelect / tableViewSelectionDidChange: an index inside the list becomes the
     // selection (full refresh); others are ignored.
     StudioResult canvasDidSelect(int index);
+    // Tab and Shift+Tab on the canvas: the region step places further on in drawing order
+    // becomes the selection, wrapping at the ends (full refresh); without a selection 1 selects
+    // the first region and −1 the last. Nothing happens without regions.
+    StudioResult selectNext(int step);
+    // Escape on the canvas: no region is selected any more (full refresh); nothing happens when
+    // none was.
+    StudioResult clearSelection();
 
     StudioResult addRegion();
     StudioResult deleteRegion();

@@ -51,6 +51,16 @@ StudioResult StudioDesign::canvasDidSelect(int index)
                 [&](DesignState &state) { return state.regions.canvasDidSelect(index); });
 }
 
+StudioResult StudioDesign::selectNextRegion(int step)
+{
+    return edit(QString(), [&](DesignState &state) { return state.regions.selectNext(step); });
+}
+
+StudioResult StudioDesign::clearSelection()
+{
+    return edit(QString(), [](DesignState &state) { return state.regions.clearSelection(); });
+}
+
 StudioResult StudioDesign::addRegion()
 {
     return edit(HistoryNames::addRegion(),
@@ -183,8 +193,11 @@ StudioResult StudioDesign::resetPhotoTransform()
                 [](DesignState &state) { return state.backdrop.resetPhotoTransform(); });
 }
 
-QString StudioDesign::fitCanvasStatus()
+std::optional<QString> StudioDesign::fitCanvasStatus(bool zoomOrPanChanged)
 {
+    if (!zoomOrPanChanged) {
+        return std::nullopt;
+    }
     return StudioTexts::canvasFitted();
 }
 

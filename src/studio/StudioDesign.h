@@ -94,6 +94,10 @@ public:
     int clampSelection();
     StudioResult canvasDidSelect(int index);
     StudioResult tableViewSelectionDidChange(int row) { return canvasDidSelect(row); }
+    // The canvas's Tab and Shift+Tab (EditedRegions::selectNext) and Escape (clearSelection):
+    // changes of the selection alone, no step of the history.
+    StudioResult selectNextRegion(int step);
+    StudioResult clearSelection();
     StudioResult addRegion();
     StudioResult deleteRegion();
     StudioResult setRegionLocked(bool locked, int index);
@@ -138,8 +142,9 @@ public:
     StudioResult photoSliderChanged(int tag, double value) { return applyPhotoParam(tag, value); }
     StudioResult photoFieldChanged(int tag, const QString &text);
     StudioResult resetPhotoTransform();
-    // The status of fitCanvas (the canvas itself belongs to the controller).
-    static QString fitCanvasStatus();
+    // The status of fitCanvas (the canvas itself belongs to the controller): said only when the
+    // fit changed the zoom or the pan, nothing when the canvas was fitted already.
+    static std::optional<QString> fitCanvasStatus(bool zoomOrPanChanged);
     StudioResult loadPhoto(const QString &path);
     StudioResult clearPhoto();
 

@@ -151,6 +151,16 @@ void AppDelegate::openFiles(const QStringList &paths)
     }
 }
 
+void AppDelegate::openFilesFromAnotherInstance(const QStringList &paths)
+{
+    if (QWidget *window = m_controller ? m_controller->window() : nullptr) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->raise();
+        window->activateWindow();
+    }
+    openFiles(paths);
+}
+
 void AppDelegate::openHandedOver(const HandedOverFiles::File &file)
 {
     switch (file.kind) {
@@ -227,6 +237,34 @@ void AppDelegate::launchSerato()
 {
     if (m_controller) {
         m_controller->launchSerato();
+    }
+}
+
+void AppDelegate::zoomIn()
+{
+    if (m_controller) {
+        m_controller->zoomIn();
+    }
+}
+
+void AppDelegate::zoomOut()
+{
+    if (m_controller) {
+        m_controller->zoomOut();
+    }
+}
+
+void AppDelegate::fitCanvas()
+{
+    if (m_controller) {
+        m_controller->fitCanvas();
+    }
+}
+
+void AppDelegate::openPreviewWindow()
+{
+    if (m_controller) {
+        m_controller->openPreviewWindow();
     }
 }
 

@@ -69,6 +69,9 @@ public:
     // file opens as a project or becomes the photo (HandedOverFiles), at once when the controller
     // exists, else at the end of start-up.
     void openFiles(const QStringList &paths);
+    // Files a second instance handed over: the main window comes to the front (out of the
+    // minimized state), then they open as openFiles opens them.
+    void openFilesFromAnotherInstance(const QStringList &paths);
     const QList<HandedOverFiles::File> &waitingFiles() const { return m_handedOver.waiting(); }
 
     // Null until applicationDidFinishLaunching.
@@ -81,6 +84,11 @@ public:
     void importSkinPack();
     void exportSkinPack();
     void launchSerato();
+    // "显示": the canvas's zoom and the preview window.
+    void zoomIn();
+    void zoomOut();
+    void fitCanvas();
+    void openPreviewWindow();
     void showAbout();
     void hideApplication();
     // "退出 Vellacor": closes the main window, which saves the slot and ends the program.

@@ -1,5 +1,10 @@
 #include "ui/DoubleSlider.h"
 
+#include "ui/views/FocusRing.h"
+#include "ui/views/TabStops.h"
+
+#include "model/NumberText.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QSlider>
@@ -25,9 +30,24 @@ DoubleSlider::DoubleSlider(double minimum, double maximum, double value, QWidget
     setFocusProxy(m_slider);
     // The sliders sit in a scrolling panel: a wheel turned over one that the user has not
     // clicked or tabbed to scrolls the panel instead of changing the value on the way.
-    m_slider->setFocusPolicy(Qt::StrongFocus);
+    m_slider->setFocusPolicy(TabStops::clickableControl);
+    m_slider->setProperty(FocusRing::radiusProperty, 6.0);
     m_slider->installEventFilter(this);
     connect(m_slider, &QSlider::valueChanged, this, &DoubleSlider::stepChanged);
+    describeValue();
+}
+
+void DoubleSlider::setSpokenName(const QString &name)
+{
+    setAccessibleName(name);
+    m_slider->setAccessibleName(name);
+}
+
+void DoubleSlider::describeValue()
+{
+    const QString text = NumberText::fixed(m_value, 2);
+    setAccessibleDescription(text);
+    m_slider->setAccessibleDescription(text);
 }
 
 bool DoubleSlider::eventFilter(QObject *watched, QEvent *event)
@@ -66,6 +86,7 @@ void DoubleSlider::setValue(double value)
     m_setting = true;
     m_slider->setValue(stepFor(shown));
     m_setting = false;
+    describeValue();
 }
 
 void DoubleSlider::stepChanged(int step)
@@ -74,5 +95,6 @@ void DoubleSlider::stepChanged(int step)
         return;
     }
     m_value = valueFor(step);
+    describeValue();
     emit valueChanged(m_value);
 }

@@ -22,6 +22,10 @@ public:
     // Moves the knob without emitting valueChanged: only the user's moves are reported.
     void setValue(double value);
 
+    // What a screen reader calls the slider; it also hears the real value (two decimals) as the
+    // description, since the step slider inside counts in steps.
+    void setSpokenName(const QString &name);
+
     // The step slider inside (tests move it as a user would).
     QSlider *slider() const { return m_slider; }
 
@@ -40,6 +44,7 @@ private:
     int stepFor(double value) const;
     double valueFor(int step) const;
     void stepChanged(int step);
+    void describeValue();
 
     QSlider *m_slider = nullptr;
     double m_minimum;

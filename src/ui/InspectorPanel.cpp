@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -152,7 +153,27 @@ InspectorPanel::InspectorPanel(int width, QWidget *parent)
     m_picture = buildPicture(width);
     stack->addWidget(m_picture);
 
+    for (QLineEdit *field : findChildren<QLineEdit *>()) {
+        field->installEventFilter(this);
+    }
     showRegion(nullptr);
+}
+
+bool InspectorPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (field && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            // Blocked while the owner answers, so the focus leaving the field commits nothing.
+            const QSignalBlocker blocker(field);
+            field->setModified(false);
+            emit editCancelled();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget *InspectorPanel::buildGeometry()

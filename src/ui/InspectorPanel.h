@@ -58,6 +58,12 @@ signals:
     void pictureResetClicked();
     // A slider of the inspector was let go: its continuous edit is over.
     void sliderReleased();
+    // Escape in one of the fields: what was typed is dropped, nothing is reported as an edit
+    // (not even when the focus leaves the field now), and the owner shows the region again.
+    void editCancelled();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *buildGeometry();

@@ -88,6 +88,23 @@ QMenuBar *buildMainMenu(AppDelegate &delegate, MainMenuActions *actions)
                          [target, name] { target->editAction(name); });
     }
 
+    // The canvas's zoom, as the zoom bar's "＋", "－" and "适应窗口" do it.
+    QMenu *view = bar->addMenu(QStringLiteral("显示"));
+    made.zoomIn = Internal::item(view, QStringLiteral("放大"), QKeySequence());
+    made.zoomIn->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    made.zoomOut =
+        Internal::item(view, QStringLiteral("缩小"), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    made.fitCanvas =
+        Internal::item(view, QStringLiteral("适应窗口"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    view->addSeparator();
+    made.openPreview = Internal::item(view, QStringLiteral("打开预览窗口"), QKeySequence());
+    QObject::connect(made.zoomIn, &QAction::triggered, target, &AppDelegate::zoomIn);
+    QObject::connect(made.zoomOut, &QAction::triggered, target, &AppDelegate::zoomOut);
+    QObject::connect(made.fitCanvas, &QAction::triggered, target, &AppDelegate::fitCanvas);
+    QObject::connect(made.openPreview, &QAction::triggered, target,
+                     &AppDelegate::openPreviewWindow);
+
     if (actions) {
         *actions = made;
     }

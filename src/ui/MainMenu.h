@@ -25,10 +25,15 @@ struct MainMenuActions
     QAction *copy = nullptr;
     QAction *paste = nullptr;
     QAction *selectAll = nullptr;
+    QAction *zoomIn = nullptr;
+    QAction *zoomOut = nullptr;
+    QAction *fitCanvas = nullptr;
+    QAction *openPreview = nullptr;
 };
 
 // Builds the application's menu bar: the application menu ("关于 Vellacor", "隐藏 Vellacor",
-// "退出 Vellacor"), "文件" and "编辑", with their key equivalents (Ctrl is Command on macOS).
+// "退出 Vellacor"), "文件", "编辑" and "显示", with their key equivalents (Ctrl is Command on
+// macOS).
 // Every item goes to the delegate, which forwards it to the studio controller, except
 // "打开图片…", which its owner connects through `openImage`. On macOS the
 // application menu's items take their native places (about, quit) and the bar is the global one.

@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "ui/AccessibleFactory.h"
+#include "ui/AccessibleNames.h"
 #include "ui/ColorSwatchButton.h"
 #include "ui/DoubleSlider.h"
 #include "ui/InspectorPanel.h"
@@ -9,12 +11,15 @@
 #include "ui/views/DotView.h"
 #include "ui/views/ElidedLabel.h"
 #include "ui/views/FlippedView.h"
+#include "ui/views/FocusRing.h"
+#include "ui/views/TabStops.h"
 #include "ui/views/Theme.h"
 #include "ui/views/ThemeButton.h"
 
 #include "launch/LaunchTexts.h"
 #include "studio/StudioDesign.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -80,7 +85,7 @@ ThemeButton *button(const QString &title, Style style, const QString &toolTip = 
     auto *result = new ThemeButton(title, style);
     // A click leaves the keyboard focus where it was (the canvas keeps the space bar for
     // panning); the buttons are still reached with the tab key.
-    result->setFocusPolicy(Qt::TabFocus);
+    result->setFocusPolicy(TabStops::control);
     if (!toolTip.isEmpty()) {
         result->setToolTip(toolTip);
     }
@@ -127,6 +132,8 @@ QScrollArea *transparentScroller(QWidget *content)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setWidgetResizable(true);
+    // Not a stop of its own: it scrolls to the control that takes the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
@@ -235,6 +242,7 @@ QString styleSheet()
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
+    AccessibleFactory::install();
     setWindowTitle(QStringLiteral("Vellacor"));
     Theme::applyDarkAppearance(this, Theme::bg);
     setStyleSheet(::styleSheet());
@@ -249,6 +257,12 @@ MainWindow::MainWindow(QWidget *parent)
     // The minimum belongs to the content: a menu bar drawn inside the window comes on top.
     central->setMinimumSize(minimumContentWidth, minimumContentHeight);
     setCentralWidget(central);
+
+    m_focusRing = new FocusRing(this);
+    orderTabStops();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *, QWidget *now) { revealFocused(now); });
+    AccessibleNames::apply(this, m_controls);
 
     resize(contentWidth, contentHeight);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -325,7 +339,7 @@ QWidget *MainWindow::buildTopBar()
     c.seratoPopup = new QComboBox;
     c.seratoPopup->setFont(Theme::font(11.5));
     c.seratoPopup->setFixedWidth(148);
-    c.seratoPopup->setFocusPolicy(Qt::TabFocus);
+    c.seratoPopup->setFocusPolicy(TabStops::control);
     line->addWidget(c.seratoPopup);
     c.rescanBtn = button(LaunchTexts::rescanButton, Style::Ghost, LaunchTexts::rescanTooltip, 28);
     c.engineBtn = button(LaunchTexts::engineButton, Style::Ghost, LaunchTexts::engineTooltip);
@@ -410,6 +424,8 @@ QWidget *MainWindow::buildLeftColumn()
     space(6);
 
     c.skinList = new QWidget;
+    // The cards' one tab stop, held by the list until its first card takes it over.
+    c.skinList->setFocusPolicy(TabStops::control);
     c.skinListStack = new QVBoxLayout(c.skinList);
     c.skinListStack->setContentsMargins(0, 0, 0, 0);
     c.skinListStack->setSpacing(8);
@@ -475,7 +491,8 @@ QWidget *MainWindow::buildLeftColumn()
     add(help);
     stack->addStretch(1);
 
-    cardLayout->addWidget(transparentScroller(content));
+    m_libraryScroller = transparentScroller(content);
+    cardLayout->addWidget(m_libraryScroller);
     return card;
 }
 
@@ -497,6 +514,8 @@ QWidget *MainWindow::buildCanvasColumn()
     cardLayout->setContentsMargins(1, 1, 1, 1);
     c.canvas = new CanvasView;
     c.canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Its focus ring follows the card's rounded outline, inside the card's border.
+    c.canvas->setProperty(FocusRing::radiusProperty, Theme::radius - Theme::hairline);
     cardLayout->addWidget(c.canvas);
     layout->addWidget(canvasCard, 1);
 
@@ -756,6 +775,67 @@ QWidget *MainWindow::buildStatusBar()
     line->addWidget(c.engineStatusLabel);
     outer->addWidget(barRow(line), 1);
     return bar;
+}
+
+void MainWindow::orderTabStops()
+{
+    const MainWindowControls &c = m_controls;
+    QList<QWidget *> stops = {c.saveProjectBtn, c.openProjectBtn, c.openImageBtn, c.seratoPopup,
+                              c.rescanBtn,      c.engineBtn,      c.exportBtn,    c.launchBtn,
+                              c.restoreBtn,     c.skinList,       c.addSkinBtn,   c.deleteSkinBtn,
+                              c.skinNameField,  c.saveSkinBtn,    c.applySkinBtn, c.cancelCustomBtn,
+                              c.canvas,         c.zoomOutBtn,     c.zoomInBtn,    c.fitBtn,
+                              c.bgOpacitySlider};
+    for (int tag = 0; tag < c.slotPickButtons.size(); ++tag) {
+        stops << c.slotPickButtons.at(tag) << c.slotClearButtons.at(tag)
+              << c.slotOpacitySliders.at(tag);
+    }
+    for (int i = 0; i < c.photoSliders.size(); ++i) {
+        stops << c.photoSliders.at(i) << c.photoFields.at(i);
+    }
+    stops << c.resetPhotoBtn << c.fontColorBtn;
+    for (int i = 0; i < c.windowPhotoSliders.size(); ++i) {
+        stops << c.windowPhotoSliders.at(i) << c.windowPhotoFields.at(i);
+    }
+    stops << c.resetWindowPhotoBtn << c.addRegionBtn << c.deleteRegionBtn << c.tableView
+          << c.regionImagePickBtn << c.regionImageClearBtn << c.inspector << c.chooseExportDirBtn
+          << c.panelExportBtn;
+
+    // A compound control (a slider, the inspector) stands for its own stops, in their order.
+    QList<QWidget *> chain;
+    for (QWidget *stop : std::as_const(stops)) {
+        if (stop->focusPolicy() != Qt::NoFocus && !stop->focusProxy()) {
+            chain << stop;
+            continue;
+        }
+        for (QWidget *next = stop->nextInFocusChain(); next && next != stop;
+             next = next->nextInFocusChain()) {
+            if (stop->isAncestorOf(next) && next->focusPolicy() != Qt::NoFocus &&
+                !chain.contains(next)) {
+                chain << next;
+            }
+            if (next == this) {
+                break;
+            }
+        }
+    }
+    for (qsizetype i = 1; i < chain.size(); ++i) {
+        setTabOrder(chain.at(i - 1), chain.at(i));
+    }
+}
+
+void MainWindow::revealFocused(QWidget *widget)
+{
+    // Only the keyboard's moves: a click lands on a control already in view.
+    if (!widget || QGuiApplication::mouseButtons() != Qt::NoButton) {
+        return;
+    }
+    for (QWidget *column : {static_cast<QWidget *>(m_libraryScroller), m_controls.regionPane}) {
+        auto *scroller = qobject_cast<QScrollArea *>(column);
+        if (scroller && scroller->widget() && scroller->widget()->isAncestorOf(widget)) {
+            scroller->ensureWidgetVisible(widget, 0, 12);
+        }
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -10,6 +10,7 @@ class ColorSwatchButton;
 class DotView;
 class DoubleSlider;
 class ElidedLabel;
+class FocusRing;
 class InspectorPanel;
 class QComboBox;
 class QLabel;
@@ -128,6 +129,8 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
 
     const MainWindowControls &controls() const { return m_controls; }
+    // The ring that shows the keyboard focus in this window.
+    FocusRing *focusRing() const { return m_focusRing; }
 
     // Takes the menu bar over; a bar drawn inside the window makes the window taller by its
     // height, so the content keeps its size where the screen has room and its minimum size
@@ -152,7 +155,14 @@ private:
     QWidget *makeRegionPane();
     QWidget *buildPanelFooter();
     QWidget *buildStatusBar();
+    // Tab and Shift+Tab in reading order: the top bar, the left column, the canvas and its zoom
+    // bar, the settings panel, each top to bottom.
+    void orderTabStops();
+    // A control that gets the focus inside a scrolling column is scrolled into view.
+    void revealFocused(QWidget *widget);
 
     MainWindowControls m_controls;
+    FocusRing *m_focusRing = nullptr;
+    QScrollArea *m_libraryScroller = nullptr;
     std::function<bool()> m_closeHandler;
 };

@@ -1,6 +1,9 @@
 #include "ui/RegionTableView.h"
 
+#include "ui/views/FocusRing.h"
 #include "ui/views/Theme.h"
+
+#include "model/RegionSpokenText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -48,7 +51,10 @@ RegionTableView::RegionTableView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(false);
     setFrameShape(QFrame::NoFrame);
+    // One stop of the tab chain: Tab leaves the table, the arrows move between its rows.
     setFocusPolicy(Qt::StrongFocus);
+    setTabKeyNavigation(false);
+    setProperty(FocusRing::radiusProperty, 6.0);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setStyleSheet(QStringLiteral("QTableWidget { background: %1; border: none; border-radius: 6px; "
@@ -180,9 +186,16 @@ QWidget *RegionTableView::makeRow(int row)
 
 void RegionTableView::showRegion(int row, const SkinRegion &region)
 {
+    // Read as the canvas names the region; the colour dot and the circle mark are for the eye.
+    const QString spoken = RegionSpokenText::rowName(region);
+    if (QTableWidgetItem *entry = item(row, 0)) {
+        entry->setData(Qt::AccessibleTextRole, spoken);
+    }
     rowLabel(row)->setText(rowHtml(region));
+    rowLabel(row)->setAccessibleName(spoken);
     QPushButton *button = lockButton(row);
     button->setToolTip(lockToolTip(region));
+    button->setAccessibleName(lockToolTip(region));
     button->setAccessibleDescription(lockDescription(region.locked));
     const QColor tint = region.locked ? Theme::accentBright : Theme::textFaint;
     const QIcon icon = lockIcon(region.locked, tint);

@@ -405,8 +405,12 @@ void StudioController::fitCanvas()
         return;
     }
     // fitToWindow resets zoom and pan, redraws and reports the zoom change.
-    m_window->controls().canvas->fitToWindow();
-    setStatus(StudioDesign::fitCanvasStatus());
+    CanvasView *canvas = m_window->controls().canvas;
+    const bool changed = canvas->zoom() != 1 || canvas->panOffset() != QPointF();
+    canvas->fitToWindow();
+    if (const std::optional<QString> status = StudioDesign::fitCanvasStatus(changed)) {
+        setStatus(*status);
+    }
 }
 
 void StudioController::openImage()

@@ -119,6 +119,10 @@ public:
     void canvasNudge(CanvasView *canvas, int dxPoints, int dyPoints) override;
     void canvasDeleteRequested(CanvasView *canvas) override;
     void canvasDuplicateRequested(CanvasView *canvas) override;
+    void canvasSelectNext(CanvasView *canvas, int step) override;
+    void canvasClearSelection(CanvasView *canvas) override;
+    // Focus to the inspector's name field while a region is selected.
+    void canvasEditSelected(CanvasView *canvas) override;
 
     // ---- The canvas's clipboard and drops ----
     // The menu's cut, copy or paste (slot "cut", "copy", "paste") while the canvas has focus:

@@ -2,6 +2,7 @@
 
 #include "ui/StudioController.h"
 
+#include "ui/InspectorPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/views/CanvasDropTarget.h"
 #include "ui/views/CanvasView.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 
 namespace {
@@ -36,6 +38,26 @@ void StudioController::canvasDeleteRequested(CanvasView *)
 void StudioController::canvasDuplicateRequested(CanvasView *)
 {
     show(m_design.duplicateSelected());
+}
+
+void StudioController::canvasSelectNext(CanvasView *, int step)
+{
+    show(m_design.selectNextRegion(step));
+}
+
+void StudioController::canvasClearSelection(CanvasView *)
+{
+    show(m_design.clearSelection());
+}
+
+void StudioController::canvasEditSelected(CanvasView *)
+{
+    if (m_window && m_design.regions().selectedRegion()) {
+        QLineEdit *name = m_window->controls().inspector->nameField();
+        // Reached by a key, as Tab reaches a control.
+        name->setFocus(Qt::ShortcutFocusReason);
+        name->selectAll();
+    }
 }
 
 bool StudioController::canvasEditAction(const QByteArray &slot)

@@ -8,6 +8,7 @@
 #include "ui/DoubleSlider.h"
 #include "ui/InspectorPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/views/CanvasView.h"
 #include "ui/views/ThemeButton.h"
 
 #include "model/NumberText.h"
@@ -64,6 +65,11 @@ void StudioController::connectInspector()
             &StudioController::resetRegionPictureTransform);
     const auto finish = [this] { show(m_design.finishContinuousEdit()); };
     connect(inspector, &InspectorPanel::sliderReleased, this, finish);
+    connect(inspector, &InspectorPanel::editCancelled, this, [this] {
+        // The region's own values again, then back to the canvas, as by a key.
+        syncInspector();
+        m_window->controls().canvas->setFocus(Qt::ShortcutFocusReason);
+    });
 
     connect(c.fontColorBtn, &QAbstractButton::clicked, this, &StudioController::chooseFontColor);
 

@@ -172,6 +172,57 @@ TEST_F(EditingTest, SelectionTakesOnlyIndicesInsideTheListAndIsPulledBack)
     EXPECT_EQ(design.clampSelection(), 1);
 }
 
+TEST_F(EditingTest, SelectNextWalksTheDrawingOrderAndWrapsAtBothEnds)
+{
+    struct Case
+    {
+        int from; // −1: nothing selected
+        int step;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 1, 1}, {1, 1, 2}, {2, 1, 0}, {0, -1, 2}, {2, -1, 1}, {-1, 1, 0}, {-1, -1, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " step " << c.step);
+        StudioDesign design;
+        setRegionKeys(design, {"a", "b", "c"});
+        if (c.from < 0) {
+            design.clearSelection();
+        } else {
+            design.canvasDidSelect(c.from);
+        }
+        const QString undoBefore = design.undoText();
+        EXPECT_EQ(design.selectNextRegion(c.step).refresh, Refresh::Full);
+        EXPECT_EQ(design.regions().selectedIndex(), c.expected);
+        EXPECT_EQ(design.undoText(), undoBefore) << "a change of the selection alone is no step";
+    }
+
+    StudioDesign empty;
+    setRegionKeys(empty, {});
+    EXPECT_EQ(empty.selectNextRegion(1).refresh, Refresh::None);
+    EXPECT_EQ(empty.regions().selectedIndex(), -1);
+}
+
+TEST_F(EditingTest, ClearSelectionLeavesNoRegionSelectedOnce)
+{
+    StudioDesign design;
+    const StudioResult cleared = design.clearSelection();
+    EXPECT_EQ(cleared.refresh, Refresh::Full);
+    EXPECT_FALSE(cleared.status.has_value());
+    EXPECT_EQ(design.regions().selectedIndex(), -1);
+    EXPECT_EQ(design.regions().selectedRegion(), nullptr);
+    EXPECT_EQ(design.clampSelection(), -1);
+    EXPECT_FALSE(design.canUndo());
+    EXPECT_EQ(design.clearSelection().refresh, Refresh::None) << "nothing was selected";
+}
+
+TEST_F(EditingTest, FitStatusIsSaidOnlyWhenTheFitChangedSomething)
+{
+    EXPECT_EQ(StudioDesign::fitCanvasStatus(true), QStringLiteral("预览已适应窗口（100%）"));
+    EXPECT_FALSE(StudioDesign::fitCanvasStatus(false).has_value());
+}
+
 TEST_F(EditingTest, CanvasDragCopiesTheUnlockedRegionOnly)
 {
     StudioDesign design;

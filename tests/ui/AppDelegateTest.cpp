@@ -260,7 +260,7 @@ TEST_F(AppDelegateTest, MenuHasItsItemsAndKeysAndForwardsToTheController)
     for (QAction *action : bar->actions()) {
         titles << action->text();
     }
-    EXPECT_EQ(titles, QStringList({"Vellacor", "文件", "编辑"}));
+    EXPECT_EQ(titles, QStringList({"Vellacor", "文件", "编辑", "显示"}));
 #endif
 
     menu.about->trigger();

@@ -1,7 +1,9 @@
 #include "ui/views/CanvasView.h"
 
+#include "ui/views/CanvasAccessible.h"
 #include "ui/views/CanvasViewDelegate.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 
 #include <QMouseEvent>
@@ -116,6 +118,7 @@ CanvasView::CanvasView(QWidget *parent)
     : QWidget(parent)
     , m_regions(SkinRegion::defaults())
 {
+    QAccessible::installFactory(&CanvasAccessible::create);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
@@ -168,6 +171,7 @@ void CanvasView::setRegions(const QList<SkinRegion> &regions)
         m_regions = regions;
         trimSprites(regions.size());
         redrawAll();
+        CanvasAccessible::canvasChanged(this);
         return;
     }
     // Only the regions that differ are drawn again, where they were and where they are now.
@@ -179,6 +183,7 @@ void CanvasView::setRegions(const QList<SkinRegion> &regions)
         }
     }
     redrawDirty();
+    CanvasAccessible::canvasChanged(this);
 }
 
 void CanvasView::setSelectedIndex(int index)
@@ -187,6 +192,7 @@ void CanvasView::setSelectedIndex(int index)
     markRegionDirty(m_selectedIndex);
     m_selectedIndex = index;
     markRegionDirty(m_selectedIndex);
+    CanvasAccessible::canvasChanged(this);
 }
 
 void CanvasView::setEditable(bool editable)
@@ -514,6 +520,7 @@ void CanvasView::endRegionDrag()
     if (regionDrag && changed && hasDelegate()) {
         m_delegate->canvasDidFinishRegionDrag(this, index);
     }
+    CanvasAccessible::canvasChanged(this);
 }
 
 void CanvasView::leftMouseDown(const QPointF &point)
@@ -536,6 +543,7 @@ void CanvasView::leftMouseDown(const QPointF &point)
             m_selectedIndex = index;
             markRegionDirty(index);
             notifySelect(index);
+            CanvasAccessible::canvasChanged(this);
         }
         redrawDirty();
     };
@@ -672,6 +680,12 @@ bool CanvasView::event(QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::KeyPress &&
+        performNavigationKey(*static_cast<QKeyEvent *>(event))) {
+        // Before QWidget's own handling, which would move the focus on with Tab.
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         nativeGesture(static_cast<QNativeGestureEvent *>(event));
         event->accept();
@@ -706,6 +720,54 @@ bool CanvasView::performEditingKey(const QKeyEvent &event)
         break;
     }
     return true;
+}
+
+bool CanvasView::performNavigationKey(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool regionDrag = m_dragMode == DragMode::Move || m_dragMode == DragMode::Resize;
+    const bool selection = m_editable && validIndex(m_regions, m_selectedIndex);
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool backward =
+            event.key() == Qt::Key_Backtab || modifiers.testFlag(Qt::ShiftModifier);
+        if (modifiers & Qt::AltModifier) {
+            return false;
+        }
+        // Qt reads the Control key of macOS as Meta, and ⌃Tab would otherwise come as Tab.
+        if (modifiers & (Qt::ControlModifier | Qt::MetaModifier)) {
+            focusNextPrevChild(!backward);
+            return true;
+        }
+        if (!m_editable || m_regions.isEmpty() || !hasDelegate()) {
+            return false; // nothing to walk: Tab moves on as elsewhere
+        }
+        if (!regionDrag) {
+            m_delegate->canvasSelectNext(this, backward ? -1 : 1);
+        }
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (modifiers != Qt::NoModifier || !selection || !hasDelegate()) {
+            return false;
+        }
+        if (!regionDrag) {
+            m_delegate->canvasClearSelection(this);
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (modifiers != Qt::NoModifier || !selection || !hasDelegate()) {
+            return false;
+        }
+        if (!regionDrag) {
+            m_delegate->canvasEditSelected(this);
+        }
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CanvasView::keyPressEvent(QKeyEvent *event)

@@ -133,6 +133,9 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // Its screen-reader view selects regions as a click does.
+    friend class CanvasAccessible;
+
     QRectF innerArea() const;
     double fitScale() const;
     QRectF canvasRectFor(double zoom, const QPointF &pan) const;
@@ -149,6 +152,9 @@ private:
     // doing what the key asks.
     bool takesEditingKeys() const;
     bool performEditingKey(const QKeyEvent &event);
+    // Tab, Shift+Tab, Escape and Return walk, clear or open the selection; Ctrl+Tab and
+    // Ctrl+Shift+Tab (⌃Tab, read as Meta, on macOS) move the focus on. True when taken.
+    bool performNavigationKey(const QKeyEvent &event);
     void leftMouseDown(const QPointF &point);
     void buttonPanDown(const QPointF &point);
     void nativeGesture(QNativeGestureEvent *event);

@@ -31,4 +31,11 @@ public:
     virtual void canvasDeleteRequested([[maybe_unused]] CanvasView *canvas) {}
     // Ctrl+D (⌘D on macOS) asked to duplicate the selected region.
     virtual void canvasDuplicateRequested([[maybe_unused]] CanvasView *canvas) {}
+    // Tab (step 1) or Shift+Tab (step −1) asked for the next or the previous region in drawing
+    // order as the selection, wrapping at the ends. The canvas selects nothing itself.
+    virtual void canvasSelectNext([[maybe_unused]] CanvasView *canvas, [[maybe_unused]] int step) {}
+    // Escape asked to select no region.
+    virtual void canvasClearSelection([[maybe_unused]] CanvasView *canvas) {}
+    // Return asked to edit the selected region in the inspector (focus to its first field).
+    virtual void canvasEditSelected([[maybe_unused]] CanvasView *canvas) {}
 };

@@ -1,10 +1,17 @@
 #include "ui/views/SkinCardView.h"
 
+#include "ui/views/FocusRing.h"
 #include "ui/views/HoverText.h"
+#include "ui/views/SkinCardAccessible.h"
+#include "ui/views/TabStops.h"
 #include "ui/views/Theme.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -56,6 +64,28 @@ QLinearGradient angledGradient(const QRectF &rect, double degrees, const QColor 
     return gradient;
 }
 
+// The cards shown in a list, in the order of its layout (cards not laid out yet come last).
+QList<SkinCardView *> cardsOf(QWidget *list)
+{
+    QList<SkinCardView *> cards;
+    if (!list) {
+        return cards;
+    }
+    for (SkinCardView *card : list->findChildren<SkinCardView *>(Qt::FindDirectChildrenOnly)) {
+        if (!card->isHidden()) {
+            cards.append(card);
+        }
+    }
+    const QLayout *layout = list->layout();
+    const auto position = [layout](SkinCardView *card) {
+        const int index = layout ? layout->indexOf(card) : -1;
+        return index < 0 ? std::numeric_limits<int>::max() : index;
+    };
+    std::stable_sort(cards.begin(), cards.end(),
+                     [&](SkinCardView *a, SkinCardView *b) { return position(a) < position(b); });
+    return cards;
+}
+
 } // namespace
 
 SkinCardView::SkinCardView(const QString &slotID, QWidget *parent)
@@ -67,12 +97,66 @@ SkinCardView::SkinCardView(const QString &slotID, QWidget *parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::NoFocus);
+    setProperty(FocusRing::radiusProperty, 10.0);
+    QAccessible::installFactory(&SkinCardAccessible::create);
 }
 
 void SkinCardView::setActive(bool active)
 {
+    const bool changed = active != m_active;
     m_active = active;
     update();
+    updateTabStop();
+    if (changed && QAccessible::isActive()) {
+        QAccessible::State state;
+        state.selected = true;
+        QAccessibleStateChangeEvent event(this, state);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void SkinCardView::updateTabStop()
+{
+    QWidget *list = parentWidget();
+    const QList<SkinCardView *> cards = cardsOf(list);
+    if (cards.isEmpty()) {
+        return;
+    }
+    SkinCardView *stop = nullptr;
+    for (SkinCardView *card : cards) {
+        if (card->hasFocus()) {
+            stop = card;
+        }
+    }
+    for (SkinCardView *card : cards) {
+        if (!stop && card->isActive()) {
+            stop = card;
+        }
+    }
+    if (!stop) {
+        stop = cards.first();
+    }
+    // The widget that holds the stop's place: the previous stop (maybe a card on its way out),
+    // or the list itself before any card.
+    const QList<SkinCardView *> all =
+        list->findChildren<SkinCardView *>(Qt::FindDirectChildrenOnly);
+    QWidget *place = list->focusPolicy() != Qt::NoFocus ? list : nullptr;
+    for (SkinCardView *card : all) {
+        if (!place && card != stop && card->focusPolicy() != Qt::NoFocus) {
+            place = card;
+        }
+    }
+    stop->setFocusPolicy(TabStops::control);
+    if (place) {
+        QWidget::setTabOrder(place, stop);
+        place->setFocusPolicy(Qt::NoFocus);
+    }
+    for (SkinCardView *card : all) {
+        if (card != stop) {
+            card->setFocusPolicy(Qt::NoFocus);
+        }
+    }
 }
 
 QRectF SkinCardView::badgeRect() const
@@ -145,6 +229,48 @@ void SkinCardView::mousePressEvent(QMouseEvent *event)
     }
     event->accept();
     emit selected();
+}
+
+void SkinCardView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        event->accept();
+        const QList<SkinCardView *> cards = cardsOf(parentWidget());
+        const auto at = cards.indexOf(this) + (event->key() == Qt::Key_Up ? -1 : 1);
+        if (at >= 0 && at < cards.size()) {
+            cards.at(at)->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (!event->isAutoRepeat()) {
+            emit selected();
+        }
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SkinCardView::focusInEvent(QFocusEvent *event)
+{
+    updateTabStop();
+    QWidget::focusInEvent(event);
+}
+
+void SkinCardView::focusOutEvent(QFocusEvent *event)
+{
+    updateTabStop();
+    QWidget::focusOutEvent(event);
 }
 
 void SkinCardView::enterEvent(QEnterEvent *event)

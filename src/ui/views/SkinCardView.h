@@ -10,6 +10,12 @@
 // A selectable card of the skin library: a thumbnail, two lines of text and an optional badge.
 // A title too long for the room before the badge ends with "…" and shows whole on hover. A left
 // mouse press emits selected(); the card never changes its own state.
+//
+// The cards of one list are one stop of the tab chain: only one card takes the focus by Tab (the
+// focused card, else the active one, else the first), and it holds the place in the chain that
+// the stop had before (before any card, the list's own place when the list takes tab focus).
+// A click gives no focus. Up and Down move the focus to the card above or below without
+// switching; Space or Return on the focused card emits selected() as a click does.
 class SkinCardView : public QWidget
 {
     Q_OBJECT
@@ -51,12 +57,17 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     void setHovering(bool hovering);
+    // Makes one card of the list the tab stop (see the class comment).
+    void updateTabStop();
     // The badge's pill, empty without a badge.
     QRectF badgeRect() const;
 

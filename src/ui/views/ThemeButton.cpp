@@ -1,10 +1,12 @@
 #include "ui/views/ThemeButton.h"
 
+#include "ui/views/FocusRing.h"
 #include "ui/views/Theme.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +22,7 @@ ThemeButton::ThemeButton(const QString &title, Style style, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     // Its own size unless the owner pins one.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setProperty(FocusRing::radiusProperty, Theme::radiusSmall);
     connect(this, &QAbstractButton::pressed, this, &ThemeButton::updateGlow);
     connect(this, &QAbstractButton::released, this, &ThemeButton::updateGlow);
     updateGlow();
@@ -98,6 +101,18 @@ void ThemeButton::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.setPen(titleColor);
     painter.drawText(QPointF(x, y + metrics.ascent()), text());
+}
+
+void ThemeButton::keyPressEvent(QKeyEvent *event)
+{
+    // Return clicks as Space does; the buttons are never a window's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void ThemeButton::enterEvent(QEnterEvent *event)

@@ -5,7 +5,7 @@
 class QGraphicsDropShadowEffect;
 
 // The theme's push button, drawn by hand in one of three looks. It stays a real push button:
-// clicked() fires on a mouse click or from the keyboard while it has focus, and a disabled one
+// clicked() fires on a mouse click, or on Space or Return while it has focus, and a disabled one
 // ignores both.
 class ThemeButton : public QPushButton
 {
@@ -36,6 +36,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
