@@ -82,6 +82,12 @@ QString DesignHistory::regionName(const SkinRegion &region)
     return region.title.isEmpty() ? region.key : region.title;
 }
 
+QString DesignHistory::quotedRegionName(const SkinRegion *region)
+{
+    return region ? QStringLiteral("「") + regionName(*region) + QStringLiteral("」")
+                  : QStringLiteral("区域");
+}
+
 QString DesignHistory::undoneStatus(const QString &name)
 {
     return QStringLiteral("已撤销：") + name;

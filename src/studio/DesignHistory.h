@@ -31,6 +31,8 @@ public:
 
     // The name a step gives a region between 「」: its title, or its key without one.
     static QString regionName(const SkinRegion &region);
+    // That name between 「」 as step names and statuses show it; "区域" without a region.
+    static QString quotedRegionName(const SkinRegion *region);
     // The status after an undo or a redo of the step called name.
     static QString undoneStatus(const QString &name);
     static QString redoneStatus(const QString &name);

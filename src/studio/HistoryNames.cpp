@@ -13,10 +13,8 @@ QString quoted(const QString &name)
 
 QString regionAt(const QList<SkinRegion> &list, int index)
 {
-    if (index < 0 || index >= list.size()) {
-        return QStringLiteral("区域");
-    }
-    return quoted(DesignHistory::regionName(list.at(index)));
+    return DesignHistory::quotedRegionName(index >= 0 && index < list.size() ? &list.at(index)
+                                                                             : nullptr);
 }
 
 } // namespace

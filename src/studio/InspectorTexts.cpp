@@ -8,7 +8,7 @@ namespace {
 
 QString quoted(const SkinRegion &region)
 {
-    return QStringLiteral("「") + DesignHistory::regionName(region) + QStringLiteral("」");
+    return DesignHistory::quotedRegionName(&region);
 }
 
 } // namespace

@@ -6,9 +6,7 @@ namespace {
 
 QString selectedName(const EditedRegions &regions)
 {
-    const SkinRegion *region = regions.selectedRegion();
-    return region ? QStringLiteral("「") + DesignHistory::regionName(*region) + QStringLiteral("」")
-                  : QStringLiteral("区域");
+    return DesignHistory::quotedRegionName(regions.selectedRegion());
 }
 
 } // namespace
