@@ -5,7 +5,6 @@
 #include "export/Exporter.h"
 #include "export/ImageLoader.h"
 #include "export/Raster.h"
-#include "export/RegionArtwork.h"
 #include "export/SkinDirFormat.h"
 #include "media/BinIO.h"
 #include "media/IconLibrary.h"
@@ -19,12 +18,14 @@
 #include "platform/AppPaths.h"
 #include "platform/FileOps.h"
 #include "platform/OperationError.h"
+#include "platform/WorkerPool.h"
 #include "store/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -246,17 +247,31 @@ SkinRegion *findRegion(QList<SkinRegion> &regions, const QString &key)
     return it == regions.end() ? nullptr : &*it;
 }
 
+// Whether the export will read each picture. They are decoded in parallel at the smallest scale
+// the decoder has, which fails where a full decode fails, and kept out of the picture cache: the
+// export then decodes each picture only as large as its region needs.
+QList<bool> regionPicturesReadable(const QList<RegionImageArg> &images)
+{
+    return QtConcurrent::blockingMapped<QList<bool>>(
+        &WorkerPool::shared(), images, [](const RegionImageArg &image) {
+            const Exporter::CoversUse anySize = [](const QSize &) { return true; };
+            return !Exporter::loadCGImageCovering(image.path, anySize).picture.isNull();
+        });
+}
+
 void applyRegionImages(const QList<RegionImageArg> &images, QList<SkinRegion> &regions,
                        Printer &printer)
 {
-    for (const RegionImageArg &image : images) {
+    const QList<bool> readable = regionPicturesReadable(images);
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const RegionImageArg &image = images.at(i);
         SkinRegion *region = findRegion(regions, image.key);
         if (!region) {
             printer.out(QStringLiteral("  [warn] 找不到区域 ") + image.key +
                         QStringLiteral("，忽略 --region-image"));
             continue;
         }
-        if (RegionArtwork::image(image.path).isNull()) {
+        if (!readable.at(i)) {
             printer.out(QStringLiteral("  [warn] 读不到区域图片 ") + image.path +
                         QStringLiteral("（区域 ") + image.key + QStringLiteral("），导出会中止"));
         }

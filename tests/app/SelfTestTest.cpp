@@ -279,8 +279,15 @@ TEST_F(SelfTestRun, IconsThatCannotBeUsedAreWarnedAboutAndLeftOut)
 
 TEST_F(SelfTestRun, UnreadableRegionPictureStopsTheExport)
 {
+    // A JPEG cut short is found unreadable by the check as by the export's own decode.
+    const QString cut = m_home.root() + QStringLiteral("/cut.jpg");
+    QImage(640, 480, QImage::Format_RGB32).save(cut, "JPG");
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
     // An empty path is a picture that cannot be read, not "no picture".
-    for (const QString &path : {m_home.root() + QStringLiteral("/missing.png"), QString()}) {
+    for (const QString &path : {m_home.root() + QStringLiteral("/missing.png"), QString(), cut}) {
         const Outcome result = selfTest({photo(), "Broken", out(), "--region-image",
                                          "topbar=" + path, "--region-tf", "topbar=1,0,0"});
         EXPECT_EQ(result.status, 1) << path.toStdString();
