@@ -34,15 +34,16 @@ QString keptName(const QString &fileName, const QDateTime &when, int attempt)
     return name + projectSuffix + QStringLiteral(".bak");
 }
 
-std::optional<QString> moveAside(const QString &path, const QDateTime &when)
+std::optional<QString> moveToFreeName(const QString &path,
+                                      const std::function<QString(int attempt)> &nameFor)
 {
-    const QFileInfo info(path);
     if (!taken(path)) {
         return std::nullopt;
     }
+    const QFileInfo info(path);
     const QDir dir = info.absoluteDir();
     for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        const QString target = dir.filePath(keptName(info.fileName(), when, attempt));
+        const QString target = dir.filePath(nameFor(attempt));
         if (taken(target)) {
             continue;
         }
@@ -56,6 +57,12 @@ std::optional<QString> moveAside(const QString &path, const QDateTime &when)
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> moveAside(const QString &path, const QDateTime &when)
+{
+    const QString fileName = QFileInfo(path).fileName();
+    return moveToFreeName(path, [&](int attempt) { return keptName(fileName, when, attempt); });
 }
 
 } // namespace ProjectSetAside

@@ -2,6 +2,7 @@
 
 #include "model/NumberText.h"
 #include "platform/OperationError.h"
+#include "store/ProjectSetAside.h"
 #include "store/SkinSlots.h"
 
 #include <QDir>
@@ -20,15 +21,6 @@ namespace {
 const QString recoverySuffix = QStringLiteral(".skinproj.recovery");
 const QString timeFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
-// Enough names for every second of a day of repeated failures; past that the move gives up.
-constexpr int maxAttempts = 1000;
-
-bool taken(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 QString stamped(int n, const QString &tag, const QDateTime &when, int attempt,
                 const QString &suffix)
 {
@@ -38,32 +30,6 @@ QString stamped(int n, const QString &tag, const QDateTime &when, int attempt,
         name += QLatin1Char('-') + QString::number(attempt);
     }
     return name + suffix;
-}
-
-// Renames path within its folder to the first free name that nameFor gives; the bytes stay
-// where they are and nothing is ever replaced.
-std::optional<QString> moveToFreeName(const QString &path,
-                                      const std::function<QString(int attempt)> &nameFor)
-{
-    if (!taken(path)) {
-        return std::nullopt;
-    }
-    const QFileInfo info(path);
-    const QDir dir = info.absoluteDir();
-    for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
-        const QString target = dir.filePath(nameFor(attempt));
-        if (taken(target)) {
-            continue;
-        }
-        if (QDir().rename(info.absoluteFilePath(), target)) {
-            return target;
-        }
-        // The name may have been taken in between; any other failure repeats for every name.
-        if (!taken(target)) {
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
 }
 
 // A kept copy of a slot's edits and where it stands among the others: by time, then number.
@@ -174,8 +140,8 @@ QString keptName(int n, const QDateTime &when, int attempt)
 
 std::optional<QString> keepAside(const QString &path, int n, const QDateTime &when)
 {
-    const std::optional<QString> kept =
-        moveToFreeName(path, [&](int attempt) { return keptName(n, when, attempt); });
+    const std::optional<QString> kept = ProjectSetAside::moveToFreeName(
+        path, [&](int attempt) { return keptName(n, when, attempt); });
     if (kept) {
         keepNewest(*kept, n);
     }
@@ -189,8 +155,8 @@ QString replacedName(int n, const QDateTime &when, int attempt)
 
 std::optional<QString> moveProjectAside(int n, const QDateTime &when)
 {
-    return moveToFreeName(SkinSlots::projectPath(n),
-                          [&](int attempt) { return replacedName(n, when, attempt); });
+    return ProjectSetAside::moveToFreeName(
+        SkinSlots::projectPath(n), [&](int attempt) { return replacedName(n, when, attempt); });
 }
 
 } // namespace RecoveryFiles

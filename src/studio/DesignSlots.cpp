@@ -447,17 +447,27 @@ StudioResult DesignSlots::selectSlot(DesignState &state, const QString &id)
     return result;
 }
 
-StudioResult DesignSlots::addCustomSkin(DesignState &state)
+std::optional<int> DesignSlots::makeNewSlot(const DesignState &state, StudioResult &result)
 {
-    StudioResult result = saveCurrentSlot(state, true);
+    result = saveCurrentSlot(state, true);
     const std::optional<int> n = SkinSlots::addCustomSlot();
     if (!n) {
         result.merge(StudioResult::withAlert(StudioTexts::slotsFull()));
-        return result;
+        return std::nullopt;
     }
     m_currentSlotID = SkinSlots::slotID(*n);
     m_seratoUntouched = false;
     SkinSlots::setActiveSlotID(m_currentSlotID);
+    return n;
+}
+
+StudioResult DesignSlots::addCustomSkin(DesignState &state)
+{
+    StudioResult result;
+    const std::optional<int> n = makeNewSlot(state, result);
+    if (!n) {
+        return result;
+    }
     result.merge(loadCustomSlot(state, *n, StudioTexts::slotCreated(SkinSlots::customName(*n))));
     result.merge(saveCurrentSlot(state, true));
     result.slotListChanged = true;
@@ -466,15 +476,11 @@ StudioResult DesignSlots::addCustomSkin(DesignState &state)
 
 StudioResult DesignSlots::addImportedSkin(DesignState &state, const ProjectFile &project)
 {
-    StudioResult result = saveCurrentSlot(state, true);
-    const std::optional<int> n = SkinSlots::addCustomSlot();
+    StudioResult result;
+    const std::optional<int> n = makeNewSlot(state, result);
     if (!n) {
-        result.merge(StudioResult::withAlert(StudioTexts::slotsFull()));
         return result;
     }
-    m_currentSlotID = SkinSlots::slotID(*n);
-    m_seratoUntouched = false;
-    SkinSlots::setActiveSlotID(m_currentSlotID);
     result.merge(applyProject(state, project, false));
 
     ProjectFile stored = snapshotProject(state);

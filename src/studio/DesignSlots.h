@@ -115,6 +115,9 @@ public:
 
 private:
     void settle(int n) const;
+    // Saves the current slot silently, then adds a slot and makes it current and active. Nothing
+    // (and the alert "皮肤数量已满" in result) when the slot list is full; result holds the save.
+    std::optional<int> makeNewSlot(const DesignState &state, StudioResult &result);
 
     QString m_currentSlotID = QStringLiteral("slot1");
     bool m_seratoUntouched = false;

@@ -243,6 +243,9 @@ private:
     void regionDragRefresh();
     void runExport(ExportCompletion completion);
     void exportFinished(const ExportTask &task, const ExportOutcome &outcome);
+    // The save buttons, "删除当前" and the launch button while an export or a pack job runs
+    // (enabled false) and after it.
+    void enableSavingControls(bool enabled);
     void exportRunningUpdate(bool running);
     void skinPackRunningUpdate(bool running);
     void skinPackFinished(const SkinPackJob &job, const SkinPackOutcome &outcome);

@@ -258,6 +258,16 @@ void StudioController::runExport(ExportCompletion completion)
     }
 }
 
+void StudioController::enableSavingControls(bool enabled)
+{
+    const MainWindowControls &c = m_window->controls();
+    c.exportBtn->setEnabled(enabled);
+    c.launchBtn->setEnabled(m_serato.launchEnabled(!enabled));
+    for (ThemeButton *button : {c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn, c.deleteSkinBtn}) {
+        button->setEnabled(enabled);
+    }
+}
+
 void StudioController::exportRunningUpdate(bool running)
 {
     if (m_window) {
@@ -271,12 +281,7 @@ void StudioController::exportRunningUpdate(bool running)
             c.exportBtn->setMinimumWidth(0);
         }
         c.exportBtn->setText(running ? ExportFlow::busyButtonTitle : m_runner->savedButtonTitle());
-        c.exportBtn->setEnabled(!running);
-        c.launchBtn->setEnabled(m_serato.launchEnabled(running));
-        for (ThemeButton *button :
-             {c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn, c.deleteSkinBtn}) {
-            button->setEnabled(!running);
-        }
+        enableSavingControls(!running);
     }
     emit exportRunningChanged(running);
 }

@@ -71,12 +71,7 @@ void StudioController::skinPackRunningUpdate(bool running)
         } else {
             c.exportBtn->setText(m_packSavedButtonTitle);
         }
-        c.exportBtn->setEnabled(!running);
-        c.launchBtn->setEnabled(m_serato.launchEnabled(running));
-        for (ThemeButton *button :
-             {c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn, c.deleteSkinBtn}) {
-            button->setEnabled(!running);
-        }
+        enableSavingControls(!running);
     }
     emit exportRunningChanged(running);
 }
