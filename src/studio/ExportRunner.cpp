@@ -1,11 +1,11 @@
 #include "studio/ExportRunner.h"
 
+#include "studio/WaitForReport.h"
 #include "studio/WorkflowTexts.h"
 
 #include "export/Exporter.h"
 #include "platform/OperationError.h"
 
-#include <QEventLoop>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -70,25 +70,12 @@ bool ExportRunner::waitForFinished()
     if (!m_task) {
         return false;
     }
-    QEventLoop loop;
-    const QMetaObject::Connection done =
-        connect(this, &ExportRunner::exportRunningChanged, &loop, [&loop](bool running) {
-            if (!running) {
-                loop.quit();
-            }
-        });
-    // The report is delivered through the event queue: wait for it with a loop that holds back
-    // the user's input, so nothing new is started meanwhile. finished() is emitted right after
-    // exportRunningChanged(false), before this loop returns control.
-    while (m_task) {
-        if (loop.exec(QEventLoop::ExcludeUserInputEvents) < 0 && m_task) {
-            // No loop can run here (the application is already leaving its event loop): block
-            // until the worker is done and report at once.
+    waitForReport(
+        this, &ExportRunner::exportRunningChanged, [this] { return m_task.has_value(); },
+        [this] {
             m_watcher.waitForFinished();
             deliver();
-        }
-    }
-    disconnect(done);
+        });
     return true;
 }
 

@@ -1,8 +1,9 @@
 #include "studio/SkinPackRunner.h"
 
+#include "studio/WaitForReport.h"
+
 #include "platform/OperationError.h"
 
-#include <QEventLoop>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -60,21 +61,12 @@ bool SkinPackRunner::waitForFinished()
     if (!m_job) {
         return false;
     }
-    QEventLoop loop;
-    const QMetaObject::Connection done =
-        connect(this, &SkinPackRunner::runningChanged, &loop, [&loop](bool running) {
-            if (!running) {
-                loop.quit();
-            }
-        });
-    while (m_job) {
-        if (loop.exec(QEventLoop::ExcludeUserInputEvents) < 0 && m_job) {
-            // No loop can run here: block until the worker is done and report at once.
+    waitForReport(
+        this, &SkinPackRunner::runningChanged, [this] { return m_job.has_value(); },
+        [this] {
             m_watcher.waitForFinished();
             deliver();
-        }
-    }
-    disconnect(done);
+        });
     return true;
 }
 
