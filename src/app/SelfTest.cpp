@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -259,48 +260,49 @@ QList<bool> regionPicturesReadable(const QList<RegionImageArg> &images)
         });
 }
 
+// What the region options change, as lines for the report.
 void applyRegionImages(const QList<RegionImageArg> &images, QList<SkinRegion> &regions,
-                       Printer &printer)
+                       QStringList &lines)
 {
     const QList<bool> readable = regionPicturesReadable(images);
     for (qsizetype i = 0; i < images.size(); ++i) {
         const RegionImageArg &image = images.at(i);
         SkinRegion *region = findRegion(regions, image.key);
         if (!region) {
-            printer.out(QStringLiteral("  [warn] 找不到区域 ") + image.key +
-                        QStringLiteral("，忽略 --region-image"));
+            lines.append(QStringLiteral("  [warn] 找不到区域 ") + image.key +
+                         QStringLiteral("，忽略 --region-image"));
             continue;
         }
         if (!readable.at(i)) {
-            printer.out(QStringLiteral("  [warn] 读不到区域图片 ") + image.path +
-                        QStringLiteral("（区域 ") + image.key + QStringLiteral("），导出会中止"));
+            lines.append(QStringLiteral("  [warn] 读不到区域图片 ") + image.path +
+                         QStringLiteral("（区域 ") + image.key + QStringLiteral("），导出会中止"));
         }
         region->imagePath = image.path;
-        printer.out(QStringLiteral("区域图片: ") + image.key + QStringLiteral(" ← ") + image.path);
+        lines.append(QStringLiteral("区域图片: ") + image.key + QStringLiteral(" ← ") + image.path);
     }
 }
 
 void applyRegionTransforms(const QList<RegionTransformArg> &transforms, QList<SkinRegion> &regions,
-                           Printer &printer)
+                           QStringList &lines)
 {
     for (const RegionTransformArg &tf : transforms) {
         SkinRegion *region = findRegion(regions, tf.key);
         if (!region) {
-            printer.out(QStringLiteral("  [warn] 找不到区域 ") + tf.key +
-                        QStringLiteral("，忽略 --region-tf"));
+            lines.append(QStringLiteral("  [warn] 找不到区域 ") + tf.key +
+                         QStringLiteral("，忽略 --region-tf"));
             continue;
         }
         region->imageScale = SkinRegion::clampedImageScale(tf.scale);
         region->imageOffsetX = SkinRegion::clampedImageOffset(tf.offsetX);
         region->imageOffsetY = SkinRegion::clampedImageOffset(tf.offsetY);
         if (!region->imagePath) {
-            printer.out(QStringLiteral("  [warn] 区域 ") + tf.key +
-                        QStringLiteral(" 没有独立图片，--region-tf 不生效"));
+            lines.append(QStringLiteral("  [warn] 区域 ") + tf.key +
+                         QStringLiteral(" 没有独立图片，--region-tf 不生效"));
         }
-        printer.out(QStringLiteral("区域图片变换: ") + tf.key + QStringLiteral(" scale=") +
-                    NumberText::fixed(region->imageScale, 2) + QStringLiteral(" offx=") +
-                    NumberText::fixed(region->imageOffsetX, 2) + QStringLiteral(" offy=") +
-                    NumberText::fixed(region->imageOffsetY, 2));
+        lines.append(QStringLiteral("区域图片变换: ") + tf.key + QStringLiteral(" scale=") +
+                     NumberText::fixed(region->imageScale, 2) + QStringLiteral(" offx=") +
+                     NumberText::fixed(region->imageOffsetX, 2) + QStringLiteral(" offy=") +
+                     NumberText::fixed(region->imageOffsetY, 2));
     }
 }
 
@@ -552,8 +554,20 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
     const Exporter::AreaUsed shown = [transform = settings.transform](const QSize &size) {
         return Exporter::canvasPhotoArea(transform, size, int(PhotoTransform::canvasWidth));
     };
-    const Exporter::ReducedPicture decoded =
-        Exporter::loadCGImageCovering(photoPath, canvasCovering(settings.transform), shown);
+    // The photo and the region pictures are the longest steps before the export and need
+    // nothing of each other: the photo decodes on the pool while the regions are made ready here.
+    QFuture<Exporter::ReducedPicture> photoDecode = QtConcurrent::run(
+        &WorkerPool::shared(), [photoPath, shown, transform = settings.transform] {
+            return Exporter::loadCGImageCovering(photoPath, canvasCovering(transform), shown);
+        });
+    QList<SkinRegion> regions =
+        project ? projectRegions(*project) : countedRegions(settings.regionCount);
+    QStringList regionLines;
+    applyRegionImages(settings.regionImages, regions, regionLines);
+    applyRegionTransforms(settings.regionTransforms, regions, regionLines);
+    Exporter::prepareRegionPictures(regions);
+
+    const Exporter::ReducedPicture decoded = photoDecode.result();
     const QImage &photo = decoded.picture;
     if (photo.isNull()) {
         printer.err(QStringLiteral("读取照片失败: ") + photoPath);
@@ -561,10 +575,9 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
     }
 
     const QString root = outputRoot(settings.outputRoot);
-    QList<SkinRegion> regions =
-        project ? projectRegions(*project) : countedRegions(settings.regionCount);
-    applyRegionImages(settings.regionImages, regions, printer);
-    applyRegionTransforms(settings.regionTransforms, regions, printer);
+    for (const QString &line : std::as_const(regionLines)) {
+        printer.out(line);
+    }
 
     const PhotoTransform &transform = settings.transform;
     printer.out(QStringLiteral("照片尺寸: ") + QString::number(decoded.fullSize.width()) +

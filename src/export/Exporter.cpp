@@ -361,6 +361,9 @@ void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPi
         }
         const QRect r =
             RegionArtwork::pixelRect(region, canvasPixels.width(), canvasPixels.height());
+        if (RegionArtwork::hasReducedLayer(region, QRectF(QPointF(), r.size()))) {
+            continue; // rendered by an earlier check of the same picture
+        }
         if (const auto known = decodeOf.constFind(path); known != decodeOf.cend()) {
             decodes[size_t(*known)].layers.push_back({region, r.size()});
             continue;
@@ -792,6 +795,17 @@ ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
 }
 
 } // namespace Internal
+
+void prepareRegionPictures(const QList<SkinRegion> &regions)
+{
+    try {
+        Internal::checkRegionPictures(
+            regions.first(std::min<qsizetype>(regions.size(), engineMaxRegions)),
+            canvasPixelSize(int(PhotoTransform::canvasWidth)));
+    } catch (const std::exception &) {
+        // The export meets the same picture again and says what is wrong with it.
+    }
+}
 
 ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
 {

@@ -34,4 +34,10 @@ double libraryBandTop(double slotMid, double slotLibrary);
 // when given, follows the stages and the video frames as they are done, from the export's threads.
 ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress = nullptr);
 
+// Decodes ahead the region pictures an export of these regions draws, as far as the export's own
+// check would take them in order, and keeps them for it; the first picture that cannot be read,
+// and those after it, are left to the export, which reports it. For a caller with other work to
+// do before the export, such as decoding the photo.
+void prepareRegionPictures(const QList<SkinRegion> &regions);
+
 } // namespace Exporter

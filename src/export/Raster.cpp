@@ -150,6 +150,11 @@ void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target
     SubpixelDraw::drawImage(painter, destination, reduced);
 }
 
+QSize canvasPixelSize(int pixelWidth)
+{
+    return Internal::canvasSize(pixelWidth);
+}
+
 QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pixelWidth)
 {
     using namespace Internal;

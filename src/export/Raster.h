@@ -23,6 +23,9 @@ QImage scaled(const QImage &picture, double maxSide);
 // when no bitmap could be made; callers then keep the unmasked picture.
 std::optional<QImage> circularMasked(const QImage &picture);
 
+// The size of the canvas renderCanvas makes at pixelWidth.
+QSize canvasPixelSize(int pixelWidth);
+
 // The whole-window canvas at pixelWidth (at least 16) × round(aspect × pixelWidth) (at least 9):
 // opaque black, with the photo drawn into transform.photoRect. A null photo, or one of 1 pixel
 // in a side, gives a black canvas. Null only when the bitmap cannot be made.

@@ -305,6 +305,16 @@ void cacheReducedLayer(const SkinRegion &region, const QRectF &canvasPixelRect,
     }
 }
 
+bool hasReducedLayer(const SkinRegion &region, const QRectF &canvasPixelRect)
+{
+    if (!region.hasOwnImage()) {
+        return false;
+    }
+    const int W = std::max(1, Internal::rounded(canvasPixelRect.width()));
+    const int H = std::max(1, Internal::rounded(canvasPixelRect.height()));
+    return Internal::layerCache().find(Internal::reducedLayerKey(region, W, H)).has_value();
+}
+
 QImage imageLayer(const SkinRegion &region, const QRectF &canvasPixelRect, Decoding decoding)
 {
     if (!region.hasOwnImage()) {

@@ -76,6 +76,10 @@ std::pair<int, int> rowsUsedByLayer(const SkinRegion &region, const QSize &layer
 void cacheReducedLayer(const SkinRegion &region, const QRectF &canvasPixelRect,
                        const QImage &picture);
 
+// True when the layer imageLayer(region, canvasPixelRect, Decoding::Reduced) gives is in the
+// layer cache, rendered there by cacheReducedLayer.
+bool hasReducedLayer(const SkinRegion &region, const QRectF &canvasPixelRect);
+
 // The layer cache key: path|WxH|scale|offsetX|offsetY|circle, numbers with three decimals.
 QString layerKey(const SkinRegion &region, int pixelW, int pixelH);
 

@@ -1096,3 +1096,44 @@ TEST_F(ExporterTest, ExportsTheSameFilesHoweverFewThreadsThePoolHas)
         EXPECT_EQ(exportOnce(), expected) << threads << " threads";
     }
 }
+
+TEST_F(ExporterTest, PicturesPreparedAheadAreTheExportsOwnAndAnUnreadableOneIsStillReported)
+{
+    const QImage picture = noise(1600, 1200);
+    const QString garbage = writeTestFile(m_home.path("pictures/garbage.jpg"), "not a picture");
+    // JPEGs in flat cells, one of them a circle: the export keeps only the layers drawn from them.
+    const auto design = [&](const QString &tag, const QString &third) {
+        ExportRequest r = request();
+        r.regions = SkinRegion::gridLayout(6);
+        for (int i = 0; i < 3; ++i) {
+            r.regions[i].h = 0.05;
+            const QString path = m_home.path(QStringLiteral("pictures/%1-%2.jpg").arg(tag).arg(i));
+            EXPECT_TRUE(picture.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 90));
+            r.regions[i].imagePath = path;
+        }
+        r.regions[1].isCircle = true;
+        if (!third.isEmpty()) {
+            r.regions[2].imagePath = third;
+        }
+        return r;
+    };
+    Exporter::exportSkin(design(QStringLiteral("direct"), QString()));
+    const QMap<QString, QByteArray> expected = snapshot(skinDir());
+
+    // Prepared ahead, the export needs the files no more.
+    const ExportRequest prepared = design(QStringLiteral("prepared"), QString());
+    Exporter::prepareRegionPictures(prepared.regions);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(QFile::remove(*prepared.regions[i].imagePath));
+    }
+    Exporter::exportSkin(prepared);
+    EXPECT_EQ(snapshot(skinDir()), expected);
+
+    // What cannot be read is left to the export, which names it as it would have.
+    const ExportRequest broken = design(QStringLiteral("broken"), garbage);
+    Exporter::prepareRegionPictures(broken.regions);
+    expectExportError([&] { Exporter::exportSkin(broken); }, ExportError::Kind::RegionImage,
+                      QStringLiteral("区域「") + broken.regions[2].key +
+                          QStringLiteral("」的单独图片无法读取：") + garbage);
+    EXPECT_EQ(snapshot(skinDir()), expected);
+}
