@@ -5,6 +5,7 @@
 #include "ui/DoubleSlider.h"
 #include "ui/MainWindow.h"
 #include "ui/RegionTableView.h"
+#include "ui/StatusAnnouncer.h"
 #include "ui/StatusTextLabel.h"
 #include "ui/views/CanvasView.h"
 #include "ui/views/ElidedLabel.h"
@@ -125,6 +126,9 @@ void StudioController::setStatus(const QString &text)
         return;
     }
     m_window->controls().statusLabel->setText(text);
+    if (m_announcer) {
+        m_announcer->announce(text);
+    }
     // The status line ends the settings panel: where the panel has to scroll, it is brought into
     // view once the panel has laid out the new text.
     QTimer::singleShot(0, this, [this] {
@@ -149,6 +153,7 @@ void StudioController::buildAndShow()
         return;
     }
     m_window = std::make_unique<MainWindow>();
+    m_announcer = std::make_unique<StatusAnnouncer>(m_window->controls().statusLabel);
     m_dialogs.setWindow(m_window.get());
     const MainWindowControls &c = m_window->controls();
     c.canvas->setDelegate(this);

@@ -25,6 +25,7 @@ class MainWindow;
 class QAction;
 class PreviewWindow;
 class SkinCardView;
+class StatusAnnouncer;
 struct MainWindowControls;
 struct SlotResult;
 
@@ -57,7 +58,10 @@ public:
     bool isSyncingUI() const { return m_syncing; }
     // The text of the status line.
     QString statusText() const;
+    // Shows the text on the status line; the screen reader speaks it at the next pause.
     void setStatus(const QString &text);
+    // Null until buildAndShow().
+    StatusAnnouncer *statusAnnouncer() const { return m_announcer.get(); }
 
     // ---- Window ----
     // Builds the window and shows it: the Serato list and engine state, the export folder, the
@@ -269,6 +273,7 @@ private:
     QString m_packSavedButtonTitle;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<PreviewWindow> m_preview;
+    std::unique_ptr<StatusAnnouncer> m_announcer;
     QMap<QString, SkinCardView *> m_skinCards;
     bool m_syncing = false;
     bool m_savedForQuit = false;

@@ -9,9 +9,11 @@
 #include "ui/DoubleSlider.h"
 #include "ui/InspectorPanel.h"
 #include "ui/RegionTableView.h"
+#include "ui/StatusAnnouncer.h"
 #include "ui/StatusTextLabel.h"
 #include "ui/views/CanvasAccessible.h"
 #include "ui/views/CanvasView.h"
+#include "ui/views/PreviewWindow.h"
 #include "ui/views/SkinCardView.h"
 #include "ui/views/ThemeButton.h"
 
@@ -262,6 +264,71 @@ TEST_F(AccessibilityTest, ItemsKeepTheirIdentityAndAnUnchangedRefreshSaysNothing
     EXPECT_EQ(QAccessible::uniqueId(list->child(2)), added);
 }
 
+TEST_F(AccessibilityTest, APlaceIsToldWhenADragEndsAfterNudgesCommitsUndoAndRedo)
+{
+    start();
+    click(c().addRegionBtn);
+    const int added = controller->design().selectedIndex();
+    const auto region = [&] { return controller->design().regions().list().at(added); };
+    // The changes of place told about the new region since the last look, in order.
+    const auto placesTold = [&] {
+        QStringList places;
+        for (const Heard &h : itemEvents()) {
+            if (h.type == QAccessible::DescriptionChanged ||
+                h.type == QAccessible::LocationChanged) {
+                EXPECT_EQ(h.name, RegionSpokenText::name(region()));
+                places << h.description;
+            }
+        }
+        heard.clear();
+        return places;
+    };
+    heard.clear();
+
+    // A drag: nothing while the pointer moves, the last place once it is released.
+    CanvasView *canvas = c().canvas;
+    const QPointF from = canvas->rect(region()).center();
+    const QString beforeDrag = RegionSpokenText::description(region());
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+    for (const QPointF &step : {QPointF(30, 20), QPointF(60, 45)}) {
+        QMouseEvent move(QEvent::MouseMove, from + step, canvas->mapToGlobal(from + step),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        EXPECT_TRUE(placesTold().isEmpty()) << "a pointer move tells nothing";
+    }
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, (from + QPointF(60, 45)).toPoint());
+    const QString dropped = RegionSpokenText::description(region());
+    ASSERT_NE(dropped, beforeDrag) << "the drag moved the region";
+    EXPECT_EQ(placesTold(), QStringList{dropped});
+
+    // Each nudge.
+    focus(canvas);
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(canvas, Qt::Key_Left);
+        EXPECT_EQ(placesTold(), QStringList{RegionSpokenText::description(region())});
+    }
+
+    // A committed inspector field; what is being typed tells nothing yet.
+    QLineEdit *x = c().inspector->geometryField(RegionInspector::Geometry::X);
+    x->setFocus(Qt::TabFocusReason);
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("120"));
+    EXPECT_TRUE(placesTold().isEmpty());
+    QTest::keyClick(x, Qt::Key_Return);
+    const QString committed = RegionSpokenText::description(region());
+    EXPECT_TRUE(committed.startsWith(QStringLiteral("x 120，"))) << committed.toStdString();
+    EXPECT_EQ(placesTold(), QStringList{committed});
+
+    // Undo and redo, once each.
+    focus(canvas);
+    controller->undo();
+    const QString undone = RegionSpokenText::description(region());
+    EXPECT_NE(undone, committed);
+    EXPECT_EQ(placesTold(), QStringList{undone});
+    controller->redo();
+    EXPECT_EQ(placesTold(), QStringList{committed});
+}
+
 TEST_F(AccessibilityTest, SelectingWithTheCanvasFocusedMovesTheFocusToTheItem)
 {
     start();
@@ -334,6 +401,13 @@ TEST_F(AccessibilityTest, EveryControlIsNamedWithoutASymbol)
         EXPECT_EQ(iface->text(QAccessible::Name), entry.name) << entry.name.toStdString();
     }
 
+    // The preview window's button, and no button there named by a symbol either.
+    controller->openPreviewWindow();
+    ASSERT_NE(controller->preview(), nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(controller->preview()->addImageButton())
+                  ->text(QAccessible::Name),
+              QStringLiteral("添加背景图片"));
+
     // Qt reads a pop-up's current entry as its name on Linux, with the given name beside it.
     EXPECT_EQ(c().seratoPopup->accessibleName(), QStringLiteral("Serato 版本"));
 
@@ -347,9 +421,11 @@ TEST_F(AccessibilityTest, EveryControlIsNamedWithoutASymbol)
         EXPECT_TRUE(iface->state().invisible);
     }
 
-    // No button anywhere in the window is named by a symbol or not at all.
-    for (QAbstractButton *button : c().canvas->window()->findChildren<QAbstractButton *>()) {
-        if (!button->isVisibleTo(c().canvas->window())) {
+    // No button anywhere in either window is named by a symbol or not at all.
+    QList<QAbstractButton *> buttons = c().canvas->window()->findChildren<QAbstractButton *>();
+    buttons << controller->preview()->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : std::as_const(buttons)) {
+        if (!button->isVisibleTo(button->window())) {
             continue; // such as the table's corner button, with no header to sit between
         }
         const QString name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
@@ -421,5 +497,47 @@ TEST_F(AccessibilityTest, TheStatusLineIsAStatusBarThatTellsEachNewText)
     controller->setStatus(QStringLiteral("已保存"));
     EXPECT_EQ(told(), 1);
 }
+
+#if !defined(Q_OS_MACOS)
+TEST_F(AccessibilityTest, ASpokenStatusShowsAsTheStatusBarsNotification)
+{
+    start();
+    StatusAnnouncer *announcer = controller->statusAnnouncer();
+    announcer->flush();
+    QAccessibleInterface *status = QAccessible::queryAccessibleInterface(c().statusLabel);
+    const auto shown = [this] {
+        QStringList texts;
+        for (const Heard &h : std::as_const(heard)) {
+            if (h.role == QAccessible::Notification && h.type == QAccessible::ObjectShow) {
+                texts << h.name;
+            }
+        }
+        return texts;
+    };
+
+    heard.clear();
+    controller->setStatus(QStringLiteral("已添加区域 region3"));
+    controller->setStatus(QStringLiteral("已保存"));
+    EXPECT_TRUE(shown().isEmpty()) << "not before the pause";
+    announcer->flush();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("已保存")});
+
+    // The notification sits inside the status bar, whose read-out stays the whole text.
+    ASSERT_EQ(status->childCount(), 1);
+    QAccessibleInterface *notification = status->child(0);
+    EXPECT_EQ(notification->role(), QAccessible::Notification);
+    EXPECT_EQ(notification->text(QAccessible::Name), QStringLiteral("已保存"));
+    EXPECT_EQ(notification->parent(), status);
+    EXPECT_EQ(status->indexOfChild(notification), 0);
+    EXPECT_EQ(status->text(QAccessible::Name), QStringLiteral("已保存"));
+
+    // The next text reuses it.
+    heard.clear();
+    controller->setStatus(QStringLiteral("已删除区域"));
+    announcer->flush();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("已删除区域")});
+    EXPECT_EQ(status->child(0), notification);
+}
+#endif
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "studio/ExportFlow.h"
+#include "ui/StatusAnnouncer.h"
 #include "ui/views/ThemeButton.h"
 
 #include <QProcess>
@@ -59,4 +60,37 @@ TEST_F(ExportProgressUiTest, TheSaveButtonShowsTheProgressOfAVideoExportThenItsT
         << controller->statusText().toStdString();
     EXPECT_EQ(c().exportBtn->text(), QStringLiteral("保存皮肤"));
     EXPECT_TRUE(c().exportBtn->isEnabled());
+}
+
+TEST_F(ExportProgressUiTest, AnExportIsSpokenAtItsStartAndItsEndOnly)
+{
+    start();
+    const QString clip = makeClip(m_home.path("loop.mp4"));
+    ASSERT_FALSE(controller->design().pickSlotImage(QStringLiteral("library"), clip).alert);
+    StatusAnnouncer *announcer = controller->statusAnnouncer();
+    announcer->flush();
+    QStringList spoken;
+    announcer->setVoice([&](const QString &text) { spoken << text; });
+    // The pause ends only where the test ends it: after the start, at every progress step and
+    // after the end.
+    announcer->setPause(std::chrono::hours(1));
+    int steps = 0;
+    QObject::connect(controller->exportRunner(), &ExportRunner::progressChanged,
+                     [&](const QString &) {
+                         ++steps;
+                         announcer->flush();
+                     });
+
+    click(c().exportBtn);
+    ASSERT_TRUE(controller->isExporting());
+    const QString started = controller->statusText();
+    announcer->flush();
+    EXPECT_EQ(spoken, QStringList{started});
+    ASSERT_TRUE(waitForExport());
+    EXPECT_GT(steps, 0);
+    EXPECT_EQ(spoken, QStringList{started}) << "no progress step is spoken";
+    announcer->flush();
+    ASSERT_EQ(spoken.size(), 2);
+    EXPECT_EQ(spoken.last(), controller->statusText());
+    EXPECT_TRUE(spoken.last().startsWith("已导出：")) << spoken.last().toStdString();
 }

@@ -53,6 +53,8 @@ PreviewWindow::PreviewWindow(QWidget *parent)
     m_addImageBtn->setToolTip(QStringLiteral("选择一张背景图片，预览立刻显示套用后的样子"));
     m_addImageBtn->setAutoDefault(false);
     m_addImageBtn->setFocusPolicy(Qt::TabFocus);
+    // Read without the sign drawn before it.
+    m_addImageBtn->setAccessibleName(QStringLiteral("添加背景图片"));
 
     m_guideCheck = new QCheckBox(QStringLiteral("显示区域边框"), bar);
     m_guideCheck->setFont(Theme::font(11));
