@@ -1,5 +1,6 @@
 #include "Raster.h"
 
+#include "media/PictureReduction.h"
 #include "media/SubpixelDraw.h"
 
 #include <QPainter>
@@ -12,8 +13,21 @@ namespace Internal {
 
 constexpr QImage::Format bitmapFormat = QImage::Format_ARGB32_Premultiplied;
 
-// Below this factor of reduction bilinear sampling starts skipping source pixels visibly.
-constexpr double directDrawMinFactor = 0.75;
+// A draw more than a pixel smaller than the picture on a side is reduced by the windowed filter
+// first; nearer to its own size, and larger, it is sampled bilinearly.
+bool shrinks(double drawn, int own)
+{
+    return drawn < own - 1.0;
+}
+
+// The source pixels beside the visible part that the reduction of a side at this factor reads:
+// the filter's three lobes on each side widen with the reduction, and one more pixel lets the
+// bilinear step after it blend the edge with its true neighbour.
+int sourceMargin(double factor, bool reduced)
+{
+    constexpr double lobes = 3;
+    return reduced ? int(std::ceil(lobes / factor)) + 1 : 1;
+}
 
 // Half away from zero, kept inside int; non-finite values give 0.
 int roundedPixels(double v)
@@ -66,16 +80,8 @@ QImage scaled(const QImage &picture, double maxSide)
     const double factor = maxSide / m;
     const int newW = std::max(1, roundedPixels(factor * w));
     const int newH = std::max(1, roundedPixels(factor * h));
-    // Area-averaging reduction (Qt's smooth scaler), the high-quality path for shrinking.
-    QImage result =
-        asBitmapFormat(picture).scaled(newW, newH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (result.isNull()) {
-        return picture;
-    }
-    if (result.format() != bitmapFormat) {
-        result.convertTo(bitmapFormat);
-    }
-    return result;
+    const QImage result = PictureReduction::reduced(picture, QSize(newW, newH));
+    return result.isNull() ? picture : result;
 }
 
 std::optional<QImage> circularMasked(const QImage &picture)
@@ -118,29 +124,34 @@ void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target
 
     const double sx = target.width() / picture.width();
     const double sy = target.height() / picture.height();
-    if (sx >= directDrawMinFactor && sy >= directDrawMinFactor) {
+    const bool reduceX = shrinks(target.width(), picture.width());
+    const bool reduceY = shrinks(target.height(), picture.height());
+    if (!reduceX && !reduceY) {
         SubpixelDraw::drawImage(painter, target, picture);
         return;
     }
 
-    // The source pixels behind the visible part, one pixel more on each side so the edges
-    // blend with their true neighbours.
-    const int x0 = std::max(0, int(std::floor((visible.left() - target.left()) / sx)) - 1);
-    const int y0 = std::max(0, int(std::floor((visible.top() - target.top()) / sy)) - 1);
+    // Only the source pixels behind the visible part are reduced, with those the filter reads
+    // beside them.
+    const int mx = sourceMargin(sx, reduceX);
+    const int my = sourceMargin(sy, reduceY);
+    const int x0 = std::max(0, int(std::floor((visible.left() - target.left()) / sx)) - mx);
+    const int y0 = std::max(0, int(std::floor((visible.top() - target.top()) / sy)) - my);
     const int x1 =
-        std::min(picture.width(), int(std::ceil((visible.right() - target.left()) / sx)) + 1);
+        std::min(picture.width(), int(std::ceil((visible.right() - target.left()) / sx)) + mx);
     const int y1 =
-        std::min(picture.height(), int(std::ceil((visible.bottom() - target.top()) / sy)) + 1);
+        std::min(picture.height(), int(std::ceil((visible.bottom() - target.top()) / sy)) + my);
     if (x1 <= x0 || y1 <= y0) {
         return;
     }
     const QRectF destination(target.left() + x0 * sx, target.top() + y0 * sy, (x1 - x0) * sx,
                              (y1 - y0) * sy);
     const QImage source = asBitmapFormat(picture);
-    const QImage reduced = subView(source, QRect(x0, y0, x1 - x0, y1 - y0))
-                               .scaled(std::max(1, roundedPixels(destination.width())),
-                                       std::max(1, roundedPixels(destination.height())),
-                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A side that is not reduced keeps its pixels; the bilinear draw below takes it to size.
+    const QSize reducedSize(reduceX ? std::max(1, roundedPixels(destination.width())) : x1 - x0,
+                            reduceY ? std::max(1, roundedPixels(destination.height())) : y1 - y0);
+    const QImage reduced =
+        PictureReduction::reduced(subView(source, QRect(x0, y0, x1 - x0, y1 - y0)), reducedSize);
     if (reduced.isNull()) {
         SubpixelDraw::drawImage(painter, target, picture);
         return;
@@ -153,6 +164,12 @@ void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target
 QSize canvasPixelSize(int pixelWidth)
 {
     return Internal::canvasSize(pixelWidth);
+}
+
+int pixelsReadBeside(double drawnPixels, int ownPixels)
+{
+    const double factor = drawnPixels / std::max(1, ownPixels);
+    return Internal::sourceMargin(factor, Internal::shrinks(drawnPixels, ownPixels));
 }
 
 QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pixelWidth)
@@ -183,17 +200,18 @@ QRect canvasPhotoArea(const PhotoTransform &transform, const QSize &photoSize, i
     if (rect.isEmpty() || visible.isEmpty()) {
         return QRect();
     }
-    // drawPictureInto reads a pixel beyond the visible part on each side, smooth sampling one
-    // beside the position it samples; two more are kept for rounding.
-    constexpr int margin = 3;
+    // drawPictureInto reads the margin its filter needs beyond the visible part on each side,
+    // smooth sampling one beside the position it samples; two more are kept for rounding.
     const double sx = rect.width() / photoSize.width();
     const double sy = rect.height() / photoSize.height();
-    const int x0 = std::max(0, int(std::floor((visible.left() - rect.left()) / sx)) - margin);
-    const int y0 = std::max(0, int(std::floor((visible.top() - rect.top()) / sy)) - margin);
+    const int mx = pixelsReadBeside(rect.width(), photoSize.width()) + 2;
+    const int my = pixelsReadBeside(rect.height(), photoSize.height()) + 2;
+    const int x0 = std::max(0, int(std::floor((visible.left() - rect.left()) / sx)) - mx);
+    const int y0 = std::max(0, int(std::floor((visible.top() - rect.top()) / sy)) - my);
     const int x1 =
-        std::min(photoSize.width(), int(std::ceil((visible.right() - rect.left()) / sx)) + margin);
+        std::min(photoSize.width(), int(std::ceil((visible.right() - rect.left()) / sx)) + mx);
     const int y1 =
-        std::min(photoSize.height(), int(std::ceil((visible.bottom() - rect.top()) / sy)) + margin);
+        std::min(photoSize.height(), int(std::ceil((visible.bottom() - rect.top()) / sy)) + my);
     if (x1 <= x0 || y1 <= y0) {
         return QRect();
     }

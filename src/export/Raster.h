@@ -13,9 +13,9 @@
 // make is Format_ARGB32_Premultiplied and drawn with smooth (high-quality) scaling.
 namespace Exporter {
 
-// The picture shrunk so that its longer side is maxSide (each side rounded half away from zero,
-// at least 1). A picture already within maxSide is returned itself (same cacheKey); nothing is
-// ever enlarged.
+// The picture shrunk by the windowed filter so that its longer side is maxSide (each side
+// rounded half away from zero, at least 1). A picture already within maxSide is returned itself
+// (same cacheKey); nothing is ever enlarged.
 QImage scaled(const QImage &picture, double maxSide);
 
 // The picture cut to the anti-aliased ellipse inscribed in its rectangle (inset by half a pixel),
@@ -36,9 +36,14 @@ QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pi
 // no pixel of the photo is drawn.
 QRect canvasPhotoArea(const PhotoTransform &transform, const QSize &photoSize, int pixelWidth);
 
+// How many source pixels beyond the visible part drawPictureInto reads on each side along one
+// axis, for a side of ownPixels drawn drawnPixels long: more where the windowed filter reduces.
+int pixelsReadBeside(double drawnPixels, int ownPixels);
+
 // Draws picture scaled into target, a rectangle in bitmap pixels that may extend beyond the
-// bitmap (it is clipped), with source-over blending. A large reduction is area-averaged from the
-// visible part of the picture first, so detail does not alias; the rest is smooth (bilinear).
+// bitmap (it is clipped), with source-over blending. A side drawn more than a pixel smaller than
+// the picture's is first reduced by the windowed filter of PictureReduction, from the visible
+// part of the picture, so fine detail leaves no moiré; the rest is smooth (bilinear).
 // No rounding: a fractional origin is kept, so an overflow of an odd number of pixels is cut
 // equally on both sides.
 void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target);

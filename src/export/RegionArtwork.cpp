@@ -247,11 +247,11 @@ QString layerKey(const SkinRegion &region, int pixelW, int pixelH)
 std::pair<int, int> rowsUsedByLayer(const SkinRegion &region, const QSize &layerPixels,
                                     const QSize &pictureSize)
 {
-    // Bilinear drawing reads one row beyond the drawn ones and the area-averaging reduction of
-    // Raster one more; a few rows spare keep the layer the same pixel for pixel.
-    constexpr int margin = 4;
     const QRectF fill = imageFillRect(QSizeF(pictureSize), QRectF(QPointF(), QSizeF(layerPixels)),
                                       region.imageScale, region.imageOffsetX, region.imageOffsetY);
+    // The rows the drawing reads beside the drawn ones, and a few spare for rounding, keep the
+    // layer the same pixel for pixel.
+    const int margin = Exporter::pixelsReadBeside(fill.height(), pictureSize.height()) + 3;
     const double perRow = fill.height() / std::max(1, pictureSize.height());
     if (!(perRow > 0)) {
         return {0, pictureSize.height()};

@@ -1,5 +1,6 @@
 #include "BinIO.h"
 
+#include "PictureReduction.h"
 #include "SubpixelDraw.h"
 
 #include "platform/FileOps.h"
@@ -55,13 +56,14 @@ QImage coverBitmap(const QImage &picture, int w, int h)
     const double s = std::max(w / pw, h / ph);
     const QRectF target((w - s * pw) / 2, (h - s * ph) / 2, s * pw, s * ph);
 
-    // Painting filters bilinearly, which aliases when shrinking a lot; an area-averaging
-    // downscale to the drawn size first keeps large photos smooth.
+    // Painting filters bilinearly, which aliases when shrinking: a picture drawn more than a
+    // pixel smaller than itself is reduced to the drawn size first.
     QImage source = picture;
-    if (s < 1) {
+    if (s * pw < pw - 1 || s * ph < ph - 1) {
         const QSize drawn(std::max(1, qRound(s * pw)), std::max(1, qRound(s * ph)));
-        source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                     .scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (const QImage reduced = PictureReduction::reduced(picture, drawn); !reduced.isNull()) {
+            source = reduced;
+        }
     }
     QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

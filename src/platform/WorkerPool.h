@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QThreadPool;
 
 // The one pool for the program's own parallel work (decoding and encoding pictures, converting
@@ -13,5 +15,10 @@ namespace WorkerPool {
 
 // The shared pool, made on first use with QThread::idealThreadCount() threads at most.
 QThreadPool &shared();
+
+// Runs task(0) … task(count − 1) and returns when all have run: the calling thread runs them in
+// turn, and each idle thread of the shared pool that can be had joins in. It waits only for the
+// threads that joined, so a task of the pool may call it too.
+void runAcrossIdleThreads(int count, const std::function<void(int index)> &task);
 
 } // namespace WorkerPool

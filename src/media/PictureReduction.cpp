@@ -1,0 +1,180 @@
+#include "PictureReduction.h"
+
+#include "media/SwscaleLibrary.h"
+#include "platform/WorkerPool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace PictureReduction {
+namespace {
+
+constexpr QImage::Format premultiplied = QImage::Format_ARGB32_Premultiplied;
+
+// One channel of a picture, a byte per pixel, not initialised: every byte is written before it
+// is read.
+struct Plane
+{
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<uchar[]> bytes;
+
+    Plane(int w, int h)
+        : width(w)
+        , height(h)
+        , bytes(std::make_unique_for_overwrite<uchar[]>(size_t(w) * size_t(h)))
+    {}
+
+    uchar *row(int y) { return bytes.get() + size_t(y) * size_t(width); }
+    const uchar *row(int y) const { return bytes.get() + size_t(y) * size_t(width); }
+};
+
+// Blue, green, red and alpha, from the lowest byte of a premultiplied pixel's value up.
+constexpr int channels = 4;
+
+// FFmpeg's scaler set up for one size of channel to another.
+class ChannelScaler
+{
+public:
+    ChannelScaler(const SwscaleLibrary &sws, const QSize &from, const QSize &to)
+        : m_sws(sws)
+        , m_context(sws.sws_getContext(from.width(), from.height(), AV_PIX_FMT_GRAY8, to.width(),
+                                       to.height(), AV_PIX_FMT_GRAY8,
+                                       SWS_LANCZOS | SWS_ACCURATE_RND, nullptr, nullptr, nullptr))
+    {}
+    ~ChannelScaler()
+    {
+        if (m_context) {
+            m_sws.sws_freeContext(m_context);
+        }
+    }
+    ChannelScaler(const ChannelScaler &) = delete;
+    ChannelScaler &operator=(const ChannelScaler &) = delete;
+
+    bool isValid() const { return m_context != nullptr; }
+
+    // Fills to with the filtered from; false when the scaler failed.
+    bool scale(const Plane &from, Plane &to) const
+    {
+        const uint8_t *const source[] = {from.bytes.get(), nullptr, nullptr, nullptr};
+        const int sourceStride[] = {from.width, 0, 0, 0};
+        uint8_t *const target[] = {to.bytes.get(), nullptr, nullptr, nullptr};
+        const int targetStride[] = {to.width, 0, 0, 0};
+        return m_sws.sws_scale(m_context, source, sourceStride, 0, from.height, target,
+                               targetStride) == to.height;
+    }
+
+private:
+    const SwscaleLibrary &m_sws;
+    SwsContext *m_context;
+};
+
+// Pictures from this many pixels on have their channels filtered on several threads at once,
+// each with a scaler of its own; below it, setting up the scalers costs more than it saves.
+constexpr qint64 parallelPixels = qint64(1) << 18;
+
+QImage reducedBySwscale(const SwscaleLibrary &sws, const QImage &source, const QSize &size)
+{
+    const int w = source.width();
+    const int h = source.height();
+    std::vector<Plane> from;
+    from.reserve(channels);
+    for (int c = 0; c < channels; ++c) {
+        from.emplace_back(w, h);
+    }
+    quint32 alphaOfAll = 0xff;
+    for (int y = 0; y < h; ++y) {
+        const auto *pixel = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+        uchar *b = from[0].row(y);
+        uchar *g = from[1].row(y);
+        uchar *r = from[2].row(y);
+        uchar *a = from[3].row(y);
+        for (int x = 0; x < w; ++x) {
+            const quint32 p = pixel[x];
+            b[x] = uchar(p);
+            g[x] = uchar(p >> 8);
+            r[x] = uchar(p >> 16);
+            a[x] = uchar(p >> 24);
+            alphaOfAll &= p >> 24;
+        }
+    }
+    // An opaque picture stays opaque: its alpha needs no filtering.
+    const bool opaque = alphaOfAll == 0xff;
+    const int filtered = opaque ? channels - 1 : channels;
+    std::vector<Plane> to;
+    to.reserve(channels);
+    for (int c = 0; c < filtered; ++c) {
+        to.emplace_back(size.width(), size.height());
+    }
+    const bool parallel = qint64(w) * h >= parallelPixels;
+    std::atomic<bool> failed = false;
+    WorkerPool::runAcrossIdleThreads(parallel ? filtered : 1, [&](int task) {
+        const ChannelScaler scaler(sws, source.size(), size);
+        const int first = parallel ? task : 0;
+        const int last = parallel ? task + 1 : filtered;
+        for (int c = first; c < last && !failed; ++c) {
+            if (!scaler.isValid() || !scaler.scale(from[size_t(c)], to[size_t(c)])) {
+                failed = true;
+            }
+        }
+    });
+    if (failed) {
+        return QImage();
+    }
+    QImage result(size, premultiplied);
+    if (result.isNull()) {
+        return result;
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        auto *pixel = reinterpret_cast<quint32 *>(result.scanLine(y));
+        const uchar *b = to[0].row(y);
+        const uchar *g = to[1].row(y);
+        const uchar *r = to[2].row(y);
+        if (opaque) {
+            for (int x = 0; x < size.width(); ++x) {
+                pixel[x] = 0xff000000u | quint32(r[x]) << 16 | quint32(g[x]) << 8 | b[x];
+            }
+            continue;
+        }
+        const uchar *a = to[3].row(y);
+        for (int x = 0; x < size.width(); ++x) {
+            // The filter's lobes can lift a colour above its alpha at a hard edge, which no
+            // premultiplied pixel may have.
+            const quint32 alpha = a[x];
+            pixel[x] = alpha << 24 | std::min<quint32>(r[x], alpha) << 16 |
+                       std::min<quint32>(g[x], alpha) << 8 | std::min<quint32>(b[x], alpha);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+QImage reduced(const QImage &picture, QSize size)
+{
+    if (picture.isNull()) {
+        return QImage();
+    }
+    size = size.boundedTo(picture.size()).expandedTo(QSize(1, 1));
+    const QImage source =
+        picture.format() == premultiplied ? picture : picture.convertToFormat(premultiplied);
+    if (source.isNull() || size == source.size()) {
+        return source;
+    }
+    if (const SwscaleLibrary *sws = SwscaleLibrary::load()) {
+        QImage result = reducedBySwscale(*sws, source, size);
+        if (!result.isNull()) {
+            return result;
+        }
+    }
+    QImage result = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!result.isNull() && result.format() != premultiplied) {
+        result.convertTo(premultiplied);
+    }
+    return result;
+}
+
+} // namespace PictureReduction
