@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <map>
 #include <memory>
 
@@ -461,5 +463,37 @@ TEST_F(VideoToFramesTest, FramesAreTheSameHoweverFewThreadsThePoolHasAndWhoeverA
         }
         EXPECT_EQ(written, 30) << c.threads << " " << c.fromAPoolTask;
         EXPECT_EQ(filesIn(dir), expected) << c.threads << " " << c.fromAPoolTask;
+    }
+}
+
+// Regular detail finer than the frames' pixels is reduced to its average, not to coarse stripes:
+// FFmpeg's scaler widens its kernel with the reduction.
+TEST_F(VideoToFramesTest, FineStripesAreReducedWithoutMoire)
+{
+    const QString stripes = s_clips->get(
+        QStringLiteral("stripes.mp4"),
+        lavfi(
+            QStringLiteral("nullsrc=s=1920x1080:r=10,geq=lum='if(mod(X,2),235,16)':cb=128:cr=128"),
+            {QStringLiteral("-t"), QStringLiteral("0.2")},
+            {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-qp"),
+             QStringLiteral("0"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")}));
+    ASSERT_FALSE(stripes.isEmpty());
+    for (const int maxSide : {1200, 900, 480}) {
+        const QImage frame = VideoToFrames::frameAt(stripes, 0, maxSide);
+        ASSERT_EQ(frame.width(), maxSide);
+        double sum = 0;
+        double squares = 0;
+        int count = 0;
+        for (int y = 2 * frame.height() / 5; y < 3 * frame.height() / 5; ++y) {
+            for (int x = frame.width() / 10; x < frame.width() * 9 / 10; ++x) {
+                const double v = qGreen(frame.pixel(x, y));
+                sum += v;
+                squares += v * v;
+                ++count;
+            }
+        }
+        const double mean = sum / count;
+        EXPECT_NEAR(mean, 127.5, 3) << maxSide;
+        EXPECT_LT(std::sqrt(squares / count - mean * mean), 2) << maxSide;
     }
 }
