@@ -39,7 +39,7 @@ QString name(const SkinRegion &region)
     return region.title + QLatin1Char(' ') + region.key;
 }
 
-QString description(const SkinRegion &region)
+QString place(const SkinRegion &region)
 {
     constexpr double width = PhotoTransform::canvasWidth;
     constexpr double height = PhotoTransform::canvasHeight;
@@ -49,7 +49,34 @@ QString description(const SkinRegion &region)
         QStringLiteral("宽 %1").arg(wholePoints(region.w, width)),
         QStringLiteral("高 %1").arg(wholePoints(region.h, height)),
     };
-    return parts.join(QStringLiteral("，")) + marks(region);
+    return parts.join(QStringLiteral("，"));
+}
+
+QString description(const SkinRegion &region)
+{
+    return place(region) + marks(region);
+}
+
+QString settledPlace(const SkinRegion &region)
+{
+    return QStringLiteral("「") + name(region) + QStringLiteral("」") + place(region);
+}
+
+QString movedPlace(const QList<SkinRegion> &before, const QList<SkinRegion> &after, int selected)
+{
+    QList<int> moved;
+    for (int i = 0; i < after.size(); ++i) {
+        const SkinRegion &now = after.at(i);
+        const auto old = std::find_if(before.cbegin(), before.cend(),
+                                      [&](const SkinRegion &r) { return r.key == now.key; });
+        if (old != before.cend() && place(*old) != place(now)) {
+            moved.append(i);
+        }
+    }
+    if (moved.contains(selected)) {
+        return settledPlace(after.at(selected));
+    }
+    return moved.size() == 1 ? settledPlace(after.at(moved.first())) : QString();
 }
 
 QString rowName(const SkinRegion &region)

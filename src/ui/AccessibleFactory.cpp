@@ -15,12 +15,10 @@ constexpr char quietProperty[] = "vellacorAccessibleQuiet";
 constexpr char listProperty[] = "vellacorAccessibleList";
 
 // An interface made before the mark was set would stay as it was: drop it, so the next query
-// goes through the factory again.
+// goes through the factory again. Qt makes interfaces while accessibility is still off too (a
+// screen reader's bus switches it on only once the window is built), so this never waits for it.
 void remake(QObject *object)
 {
-    if (!QAccessible::isActive()) {
-        return;
-    }
     if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object)) {
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
     }

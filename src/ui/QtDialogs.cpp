@@ -1,11 +1,74 @@
 #include "ui/QtDialogs.h"
 
+#include "ui/views/CanvasView.h"
+
 #include "studio/Pickers.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
+
+namespace {
+
+// Gives the keyboard back to the control that had it (or to the canvas) once a dialog closes.
+// Where nothing brings the window back to the front by itself (no window manager), it asks for
+// it. Qt's file dialog can also close while its path completer is still open: the window is then
+// told it has the keyboard again while the completer holds the input, Qt ignores that, and no
+// control has the focus until the window is clicked.
+class FocusReturn
+{
+public:
+    explicit FocusReturn(QWidget *window)
+        : m_window(window)
+        , m_focus(QApplication::focusWidget())
+    {}
+
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+    ~FocusReturn()
+    {
+        if (!m_window || !m_window->isVisible()) {
+            return;
+        }
+        QWidget *target = usable(m_focus) ? m_focus.data() : nullptr;
+        if (!target) {
+            target = usable(m_window->focusWidget()) ? m_window->focusWidget()
+                                                     : m_window->findChild<CanvasView *>();
+        }
+        if (target && target->focusPolicy() != Qt::NoFocus && m_window->focusWidget() != target) {
+            // As when the window comes back to the front: the control looks as it did before.
+            target->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        if (QApplication::activeWindow()) {
+            return; // this window again, or another one of ours the user went to
+        }
+        if (QGuiApplication::focusWindow() == m_window->windowHandle()) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+            QApplication::setActiveWindow(m_window);
+#else
+            m_window->activateWindow();
+#endif
+        } else {
+            m_window->activateWindow();
+        }
+    }
+
+private:
+    bool usable(const QWidget *widget) const
+    {
+        return widget && widget->window() == m_window && widget->isVisible() && widget->isEnabled();
+    }
+
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace
 
 QWidget *QtDialogs::anchor() const
 {
@@ -14,6 +77,7 @@ QWidget *QtDialogs::anchor() const
 
 void QtDialogs::alert(const QString &title, const QString &message)
 {
+    const FocusReturn focusReturn(anchor());
     QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, anchor());
     box.setInformativeText(message);
     box.addButton(QStringLiteral("好"), QMessageBox::AcceptRole);
@@ -24,6 +88,7 @@ void QtDialogs::alert(const QString &title, const QString &message)
 int QtDialogs::ask(const QString &title, const QString &text, const QStringList &buttons,
                    int defaultButton)
 {
+    const FocusReturn focusReturn(anchor());
     QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::NoButton, anchor());
     box.setInformativeText(text);
     QList<QAbstractButton *> added;
@@ -43,6 +108,7 @@ int QtDialogs::ask(const QString &title, const QString &text, const QStringList 
 
 std::optional<QString> QtDialogs::openFile(const OpenPanel &panel)
 {
+    const FocusReturn focusReturn(anchor());
     QFileDialog dialog(anchor(), panel.title, panel.startDir);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (panel.allowFolders && !panel.allowFiles) {
@@ -68,6 +134,7 @@ std::optional<QString> QtDialogs::openFile(const OpenPanel &panel)
 std::optional<QString> QtDialogs::saveFile(const QString &title, const QString &suggestedName,
                                            const QString &type)
 {
+    const FocusReturn focusReturn(anchor());
     QFileDialog dialog(anchor(), title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -85,6 +152,7 @@ std::optional<QString> QtDialogs::saveFile(const QString &title, const QString &
 
 std::optional<QString> QtDialogs::chooseFolder(const QString &title, const QString &startDir)
 {
+    const FocusReturn focusReturn(anchor());
     QFileDialog dialog(anchor(), title, startDir);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
@@ -99,6 +167,7 @@ std::optional<QString> QtDialogs::chooseFolder(const QString &title, const QStri
 
 std::optional<QColor> QtDialogs::chooseColor(const QString &title, const QColor &initial)
 {
+    const FocusReturn focusReturn(anchor());
     QColorDialog dialog(initial, anchor());
     dialog.setWindowTitle(title);
     dialog.setWindowModality(anchor() ? Qt::WindowModal : Qt::ApplicationModal);
@@ -110,5 +179,6 @@ std::optional<QColor> QtDialogs::chooseColor(const QString &title, const QColor 
 
 void QtDialogs::about(const QString &title, const QString &text)
 {
+    const FocusReturn focusReturn(anchor());
     QMessageBox::about(anchor(), title, text);
 }

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <utility>
-
 StatusAnnouncer::StatusAnnouncer(QWidget *statusLine, QObject *parent)
     : QObject(parent)
     , m_statusLine(statusLine)
@@ -32,13 +30,32 @@ void StatusAnnouncer::announce(const QString &text)
     m_timer.start();
 }
 
+void StatusAnnouncer::announcePlace(const QString &text)
+{
+    if (text.isEmpty()) {
+        return;
+    }
+    m_waitingPlace = text;
+    m_timer.start();
+}
+
+QString StatusAnnouncer::waitingText() const
+{
+    if (m_waiting.isEmpty() || m_waitingPlace.isEmpty()) {
+        return m_waiting + m_waitingPlace;
+    }
+    return m_waiting + QStringLiteral("，") + m_waitingPlace;
+}
+
 void StatusAnnouncer::flush()
 {
     m_timer.stop();
-    if (m_waiting.isEmpty()) {
+    const QString text = waitingText();
+    m_waiting.clear();
+    m_waitingPlace.clear();
+    if (text.isEmpty()) {
         return;
     }
-    const QString text = std::exchange(m_waiting, QString());
     if (m_voice) {
         m_voice(text);
     } else if (m_statusLine) {

@@ -9,6 +9,7 @@
 #include "studio/SeratoSession.h"
 #include "studio/SkinPackJob.h"
 #include "studio/StudioDesign.h"
+#include "ui/FocusParking.h"
 #include "ui/views/CanvasViewDelegate.h"
 
 #include <QMap>
@@ -239,6 +240,8 @@ private:
     // An inspector field's edit: shown, then the inspector is filled again, so a refused or
     // junk text gives way to the value the design keeps.
     void showInspectorEdit(const StudioResult &result);
+    // Speaks the settled place of the region that moved since before, if one did.
+    void speakMovedPlace(const QList<SkinRegion> &before);
     // The drop targets on the canvas and the window, reporting to performDrop.
     void installDropTargets();
     void show(const StudioResult &result);
@@ -277,6 +280,7 @@ private:
     QMap<QString, SkinCardView *> m_skinCards;
     bool m_syncing = false;
     bool m_savedForQuit = false;
+    FocusParking m_savingFocus;
     QPointer<QAction> m_undoAction;
     QPointer<QAction> m_redoAction;
     // Made by recoverUnsavedEdits; declared last so it goes before the design it listens to.

@@ -4,10 +4,13 @@
 
 #include "ui/InspectorPanel.h"
 #include "ui/MainWindow.h"
+#include "ui/StatusAnnouncer.h"
 #include "ui/views/CanvasDropTarget.h"
 #include "ui/views/CanvasView.h"
 
 #include "studio/RegionClipboard.h"
+
+#include "model/RegionSpokenText.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,14 +23,28 @@ const QString libraryKey = QStringLiteral("library");
 
 } // namespace
 
-void StudioController::canvasDidFinishRegionDrag(CanvasView *, int)
+void StudioController::canvasDidFinishRegionDrag(CanvasView *, int index)
 {
     show(m_design.finishContinuousEdit());
+    const QList<SkinRegion> &regions = m_design.regions().list();
+    if (m_announcer && index >= 0 && index < regions.size()) {
+        m_announcer->announcePlace(RegionSpokenText::settledPlace(regions.at(index)));
+    }
 }
 
 void StudioController::canvasNudge(CanvasView *, int dxPoints, int dyPoints)
 {
+    const QList<SkinRegion> before = m_design.regions().list();
     show(m_design.nudgeSelected(dxPoints, dyPoints));
+    speakMovedPlace(before);
+}
+
+void StudioController::speakMovedPlace(const QList<SkinRegion> &before)
+{
+    if (m_announcer) {
+        m_announcer->announcePlace(RegionSpokenText::movedPlace(
+            before, m_design.regions().list(), m_design.regions().selectedIndex()));
+    }
 }
 
 void StudioController::canvasDeleteRequested(CanvasView *)

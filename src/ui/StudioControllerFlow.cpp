@@ -261,11 +261,10 @@ void StudioController::runExport(ExportCompletion completion)
 void StudioController::enableSavingControls(bool enabled)
 {
     const MainWindowControls &c = m_window->controls();
-    c.exportBtn->setEnabled(enabled);
     c.launchBtn->setEnabled(m_serato.launchEnabled(!enabled));
-    for (ThemeButton *button : {c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn, c.deleteSkinBtn}) {
-        button->setEnabled(enabled);
-    }
+    // A keyboard user who pressed one of them finds the focus on it again once the job is over.
+    m_savingFocus.setEnabled(
+        {c.exportBtn, c.saveSkinBtn, c.applySkinBtn, c.panelExportBtn, c.deleteSkinBtn}, enabled);
 }
 
 void StudioController::exportRunningUpdate(bool running)

@@ -50,14 +50,18 @@ bool StudioController::historyEditAction(const QByteArray &slot)
 
 void StudioController::undo()
 {
+    const QList<SkinRegion> before = m_design.regions().list();
     show(m_design.undo());
     refreshStatusBar();
+    speakMovedPlace(before);
 }
 
 void StudioController::redo()
 {
+    const QList<SkinRegion> before = m_design.regions().list();
     show(m_design.redo());
     refreshStatusBar();
+    speakMovedPlace(before);
 }
 
 void StudioController::attachHistoryActions(QAction *undo, QAction *redo)

@@ -108,7 +108,9 @@ void StudioController::regionGeometryEdited(RegionInspector::Geometry field)
         return;
     }
     const QString text = m_window->controls().inspector->geometryField(field)->text();
+    const QList<SkinRegion> before = m_design.regions().list();
     showInspectorEdit(m_design.setRegionGeometry(field, text));
+    speakMovedPlace(before);
 }
 
 void StudioController::regionOpacityChanged(double value)

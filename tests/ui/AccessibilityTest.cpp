@@ -178,6 +178,54 @@ TEST(RegionSpokenTextTest, NamesAndPlacesReadAsTheInspectorShowsThem)
     EXPECT_EQ(RegionSpokenText::name(plain), QStringLiteral("region3"));
 }
 
+TEST(RegionSpokenTextTest, TheMovedPlaceIsTheSelectedRegionsOrTheOnlyOneThatMoved)
+{
+    SkinRegion topbar;
+    topbar.key = QStringLiteral("topbar");
+    topbar.title = QStringLiteral("顶栏");
+    topbar.w = 1;
+    topbar.h = 0.1;
+    SkinRegion library = topbar;
+    library.key = QStringLiteral("library");
+    library.title = QStringLiteral("曲库");
+    library.y = 0.5;
+    const QList<SkinRegion> before = {topbar, library};
+    const auto moved = [](SkinRegion region, double dy) {
+        region.y += dy;
+        return region;
+    };
+    SkinRegion lockedTopbar = topbar;
+    lockedTopbar.locked = true;
+    SkinRegion region3 = moved(topbar, 0.2);
+    region3.key = QStringLiteral("region3");
+    region3.title = region3.key;
+    const QString topbarLower = QStringLiteral("「顶栏 topbar」x 0，y 93，宽 1512，高 93");
+    const QString libraryLower = QStringLiteral("「曲库 library」x 0，y 559，宽 1512，高 93");
+    struct Case
+    {
+        const char *name;
+        QList<SkinRegion> after;
+        int selected;
+        QString spoken;
+    };
+    const QList<Case> cases = {
+        {"nothing moved", before, 0, QString()},
+        {"a lock is no move", {lockedTopbar, library}, 0, QString()},
+        {"the selected one moved", {topbar, moved(library, 0.1)}, 1, libraryLower},
+        {"the only one that moved", {topbar, moved(library, 0.1)}, 0, libraryLower},
+        {"two moved, the selected one is said",
+         {moved(topbar, 0.1), moved(library, 0.1)},
+         0,
+         topbarLower},
+        {"two moved, neither selected", {moved(topbar, 0.1), moved(library, 0.1)}, -1, QString()},
+        {"reordered, not moved", {library, topbar}, 0, QString()},
+        {"a new region is no move", {topbar, library, region3}, 2, QString()},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(RegionSpokenText::movedPlace(before, c.after, c.selected), c.spoken) << c.name;
+    }
+}
+
 TEST(AccessibleNamesTest, ANameDropsALeadingSign)
 {
     const struct
@@ -434,6 +482,20 @@ TEST_F(AccessibilityTest, EveryControlIsNamedWithoutASymbol)
              {QStringLiteral("＋"), QStringLiteral("－"), QStringLiteral("↻")}) {
             EXPECT_FALSE(name.contains(symbol)) << name.toStdString();
         }
+    }
+}
+
+TEST_F(AccessibilityTest, ValueLabelsStayQuietWhenAccessibilityComesOnAfterTheWindow)
+{
+    // A screen reader's bus turns accessibility on once the window is already built.
+    setAccessibilityActive(false);
+    start();
+    setAccessibilityActive(true);
+    for (QLabel *value : {c().bgOpacityValue, c().slotOpacityValues.at(2), c().fontColorValue}) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(value);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_TRUE(iface->text(QAccessible::Name).isEmpty()) << value->text().toStdString();
+        EXPECT_TRUE(iface->state().invisible) << value->text().toStdString();
     }
 }
 

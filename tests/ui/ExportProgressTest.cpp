@@ -4,6 +4,7 @@
 #include "ui/StatusAnnouncer.h"
 #include "ui/views/ThemeButton.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QSet>
 
@@ -93,4 +94,30 @@ TEST_F(ExportProgressUiTest, AnExportIsSpokenAtItsStartAndItsEndOnly)
     ASSERT_EQ(spoken.size(), 2);
     EXPECT_EQ(spoken.last(), controller->statusText());
     EXPECT_TRUE(spoken.last().startsWith("已导出：")) << spoken.last().toStdString();
+}
+
+TEST_F(ExportProgressUiTest, TheKeyboardIsOnTheSaveButtonAgainOnceTheExportIsOver)
+{
+    start();
+    controller->loadPhoto(picture(QStringLiteral("photo.png"), QSize(302, 186)));
+    ThemeButton *save = c().panelExportBtn;
+    save->window()->activateWindow();
+    QApplication::setActiveWindow(save->window());
+    save->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([save] { return save->hasFocus(); }));
+
+    QTest::keyClick(save, Qt::Key_Space);
+    ASSERT_TRUE(controller->isExporting());
+    EXPECT_FALSE(save->hasFocus()) << "a disabled button keeps no focus";
+    ASSERT_TRUE(waitForExport());
+    EXPECT_TRUE(controller->statusText().startsWith("已导出："))
+        << controller->statusText().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), save);
+
+    // Moved on by the user during the export, the focus stays where the user put it.
+    QTest::keyClick(save, Qt::Key_Space);
+    ASSERT_TRUE(controller->isExporting());
+    c().skinNameField->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(waitForExport());
+    EXPECT_EQ(QApplication::focusWidget(), c().skinNameField);
 }

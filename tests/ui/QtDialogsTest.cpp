@@ -6,12 +6,15 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -95,4 +98,62 @@ TEST(QtDialogsTest, FilePanelsShowTheNamedTypeRows)
     EXPECT_FALSE(dialogs.saveFile(Pickers::saveProjectTitle(), QStringLiteral("a.skinproj"),
                                   Pickers::projectExtension()));
     EXPECT_EQ(shown, QStringList{QStringLiteral("皮肤工程 (*.skinproj *.SKINPROJ)")});
+}
+
+namespace {
+
+// Runs action inside the modal dialog's own event loop as soon as the dialog is up.
+void whenShown(const std::function<void(QDialog *)> &action)
+{
+    QTimer::singleShot(0, [action] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenShown(action);
+            return;
+        }
+        action(dialog);
+    });
+}
+
+} // namespace
+
+TEST(QtDialogsTest, TheKeyboardReturnsToTheControlThatHadItWhenADialogCloses)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new QPushButton(QStringLiteral("载入…"));
+    auto *second = new QPushButton(QStringLiteral("选图…"));
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    second->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(second->hasFocus());
+
+    QtDialogs dialogs;
+    dialogs.setWindow(&window);
+    struct Case
+    {
+        const char *name;
+        // Whether a pop-up of the dialog (its path completer) is still open as the dialog closes.
+        bool popupOpen;
+    };
+    for (const Case &c : {Case{"plain", false}, Case{"completer still open", true}}) {
+        whenShown([&c](QDialog *dialog) {
+            std::unique_ptr<QWidget> popup;
+            if (c.popupOpen) {
+                popup = std::make_unique<QWidget>(dialog, Qt::Popup);
+                popup->resize(120, 80);
+                popup->show();
+            }
+            dialog->done(QDialog::Rejected);
+            QCoreApplication::processEvents();
+        });
+        EXPECT_FALSE(dialogs.openFile(Pickers::regionImage())) << c.name;
+        // Without a window manager (as here) nothing else makes the window active again.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }))
+            << c.name;
+        EXPECT_EQ(QApplication::focusWidget(), second) << c.name;
+    }
 }

@@ -2,10 +2,16 @@
 
 #include "UiFixture.h"
 
+#include "ui/InspectorPanel.h"
+#include "ui/RegionTableView.h"
 #include "ui/StatusAnnouncer.h"
 #include "ui/views/CanvasView.h"
 #include "ui/views/ThemeButton.h"
 
+#include "model/RegionSpokenText.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <chrono>
@@ -48,6 +54,35 @@ TEST(StatusAnnouncerTest, OnlyTheLastOfQuickTextsIsSpokenAtThePause)
     EXPECT_FALSE(announcer.isWaiting()) << "an empty status line says nothing";
 }
 
+TEST(StatusAnnouncerTest, APlaceIsSpokenAfterTheStatusTextOfTheSameStep)
+{
+    QWidget line;
+    StatusAnnouncer announcer(&line);
+    QStringList spoken;
+    announcer.setVoice([&](const QString &text) { spoken << text; });
+    announcer.setPause(never);
+
+    const QString place = QStringLiteral("「曲库 library」x 0，y 461，宽 1512，高 471");
+    announcer.announcePlace(QStringLiteral("「曲库 library」x 0，y 460，宽 1512，高 471"));
+    announcer.announcePlace(place);
+    EXPECT_TRUE(announcer.isWaiting());
+    announcer.flush();
+    EXPECT_EQ(spoken, QStringList{place}) << "only the last place of a quick run";
+
+    // Whichever comes first, the status text leads.
+    spoken.clear();
+    announcer.announcePlace(place);
+    announcer.announce(QStringLiteral("已撤销：移动「曲库」"));
+    const QString merged = QStringLiteral("已撤销：移动「曲库」，") + place;
+    EXPECT_EQ(announcer.waitingText(), merged);
+    announcer.flush();
+    announcer.flush();
+    EXPECT_EQ(spoken, QStringList{merged}) << "one text, once";
+
+    announcer.announcePlace(QString());
+    EXPECT_FALSE(announcer.isWaiting()) << "no place, nothing to say";
+}
+
 class StatusSpeechTest : public ControllerTest
 {
 protected:
@@ -70,6 +105,99 @@ protected:
 
     QStringList spoken;
 };
+
+// The library region with the canvas focused: y 461 in a 1512 × 932 canvas.
+class PlaceSpeechTest : public StatusSpeechTest
+{
+protected:
+    void startOnLibrary()
+    {
+        startListening();
+        c().tableView->selectRow(1);
+        CanvasView *canvas = c().canvas;
+        canvas->window()->activateWindow();
+        QApplication::setActiveWindow(canvas->window());
+        canvas->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([canvas] { return canvas->hasFocus(); }));
+        spokenAtPause();
+    }
+
+    static QString libraryAt(int y)
+    {
+        return QStringLiteral("「曲库 library」x 0，y %1，宽 1512，高 471").arg(y);
+    }
+
+    void pointerEvent(QEvent::Type type, const QPointF &at, Qt::MouseButton button,
+                      Qt::MouseButtons buttons)
+    {
+        CanvasView *canvas = c().canvas;
+        QMouseEvent event(type, at, canvas->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    }
+};
+
+TEST_F(PlaceSpeechTest, ANudgeSpeaksTheSettledPlaceOnceAndQuickNudgesOnlyTheLast)
+{
+    startOnLibrary();
+    QTest::keyClick(c().canvas, Qt::Key_Up);
+    EXPECT_EQ(spokenAtPause(), QStringList{libraryAt(460)});
+    EXPECT_TRUE(spokenAtPause().isEmpty());
+
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(c().canvas, Qt::Key_Up);
+    }
+    EXPECT_EQ(spokenAtPause(), QStringList{libraryAt(457)});
+
+    // A refused nudge moves nothing: only its status is spoken.
+    controller->regionLockButtonClicked(1);
+    c().canvas->setFocus(Qt::TabFocusReason);
+    spokenAtPause();
+    QTest::keyClick(c().canvas, Qt::Key_Up);
+    EXPECT_EQ(spokenAtPause(), QStringList{controller->statusText()});
+}
+
+TEST_F(PlaceSpeechTest, ADragSpeaksNothingUntilItsReleaseThenThePlaceOnce)
+{
+    startOnLibrary();
+    const QPointF centre = c().canvas->rect(controller->design().regions().list().at(1)).center();
+    pointerEvent(QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    for (int step = 1; step <= 3; ++step) {
+        pointerEvent(QEvent::MouseMove, centre + QPointF(0, -10 * step), Qt::NoButton,
+                     Qt::LeftButton);
+        EXPECT_TRUE(spokenAtPause().isEmpty()) << "step " << step;
+    }
+    const SkinRegion moved = controller->design().regions().list().at(1);
+    ASSERT_LT(moved.y, 0.495);
+    pointerEvent(QEvent::MouseButtonRelease, centre + QPointF(0, -30), Qt::LeftButton,
+                 Qt::NoButton);
+    EXPECT_EQ(spokenAtPause(), QStringList{RegionSpokenText::settledPlace(moved)});
+    EXPECT_TRUE(spokenAtPause().isEmpty());
+}
+
+TEST_F(PlaceSpeechTest, UndoAndRedoSpeakTheirStatusAndThePlaceAsOneText)
+{
+    startOnLibrary();
+    QTest::keyClick(c().canvas, Qt::Key_Up);
+    spokenAtPause();
+
+    controller->undo();
+    EXPECT_EQ(spokenAtPause(),
+              QStringList{QStringLiteral("已撤销：移动「曲库」，") + libraryAt(461)});
+    controller->redo();
+    EXPECT_EQ(spokenAtPause(),
+              QStringList{QStringLiteral("已重做：移动「曲库」，") + libraryAt(460)});
+}
+
+TEST_F(PlaceSpeechTest, ACommittedInspectorFieldSpeaksThePlace)
+{
+    startOnLibrary();
+    QLineEdit *y = c().inspector->geometryField(RegionInspector::Geometry::Y);
+    y->setFocus(Qt::TabFocusReason);
+    type(y, QStringLiteral("400"));
+    const QStringList spokenNow = spokenAtPause();
+    ASSERT_FALSE(spokenNow.isEmpty());
+    EXPECT_TRUE(spokenNow.last().endsWith(libraryAt(400))) << spokenNow.last().toStdString();
+}
 
 TEST_F(StatusSpeechTest, EachStatusTextIsSpokenOnceTheLastOfAQuickRun)
 {
