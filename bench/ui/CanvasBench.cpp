@@ -1,10 +1,11 @@
 // Repaint cost of the editor canvas and the preview at device pixel ratio 2 (QT_SCALE_FACTOR=2 on
 // the offscreen platform), in a shown 1440 × 900 window with 24 regions that each have their own
-// picture. Repaints go through the window's backing store as on screen: a full repaint paints
-// the whole view, a drag step paints what the move made dirty. The zoomed cases use a 2400 × 1500
-// window at zoom 4, with the two placeholder regions (argument 0) or the 24 picture regions
-// (argument 1), and report the peak resident memory of the case (VmHWM, reset when the case
-// starts where the kernel allows it). Run by hand: bench_ui.
+// picture; the resize case gives one of them a large photo of fine stripes. Repaints go through the
+// window's backing store as on screen: a full repaint paints the whole view, a drag step paints
+// what the move made dirty. The zoomed cases use a 2400 × 1500 window at zoom 4, with the two
+// placeholder regions (argument 0) or the 24 picture regions (argument 1), and report the peak
+// resident memory of the case (VmHWM, reset when the case starts where the kernel allows it). Run
+// by hand: bench_ui.
 #include "export/RegionArtwork.h"
 #include "model/RegionPalette.h"
 #include "ui/views/CanvasView.h"
@@ -197,6 +198,69 @@ void BM_CanvasDragStep(benchmark::State &state)
         state.SkipWithError("the drag never snapped sideways");
     }
     state.counters["snapped_x"] = benchmark::Counter(double(withVerticalGuide) / std::max(step, 1));
+}
+
+// Black and white columns one pixel wide, as a speaker grille or an LED wall photographed.
+QImage grillePicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            row[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+        }
+    }
+    return image;
+}
+
+// Resizing region 8 by its handle, back and forth by a few points, among the 23 others: the
+// region is drawn quickly from its reduced copy at every step. With argument 1 its picture is a
+// 4032 × 3024 photo of fine stripes instead of its 480 × 320 one. release_ms is the exact drawing
+// after the release, once.
+void BM_CanvasResizeStep(benchmark::State &state)
+{
+    QList<SkinRegion> regions = scene().regions;
+    if (state.range(0) == 1) {
+        static const QString large = [] {
+            const QString path = scene().dir.filePath(QStringLiteral("grille.png"));
+            grillePicture(4032, 3024).save(path);
+            return path;
+        }();
+        regions[8].imagePath = large;
+    }
+    auto canvas = std::make_unique<CanvasView>();
+    canvas->setRegions(regions);
+    canvas->setSelectedIndex(3);
+    canvas->setPhoto(scene().photo);
+    if (!showAndPaint(*canvas, state)) {
+        return;
+    }
+    const qint64 preview = canvas->cachedPreview().cacheKey();
+    sendMouse(*canvas, QEvent::MouseButtonPress, canvas->handleRect(canvas->regions()[8]).center());
+    paintPending();
+    if (canvas->dragMode() != CanvasView::DragMode::Resize) {
+        state.SkipWithError("the press did not take the handle");
+        return;
+    }
+    const PaintCounter *paints = new PaintCounter(canvas.get());
+    int step = 0;
+    for (auto _ : state) {
+        const double d = (step++ % 20 < 10) ? -3 : 3;
+        sendMouse(*canvas, QEvent::MouseMove, canvas->lastPoint() + QPointF(d, d));
+        paintPending();
+    }
+    QElapsedTimer released;
+    released.start();
+    sendMouse(*canvas, QEvent::MouseButtonRelease, canvas->lastPoint());
+    paintPending();
+    state.counters["release_ms"] = double(released.nsecsElapsed()) / 1e6;
+    if (canvas->cachedPreview().cacheKey() != preview) {
+        state.SkipWithError("the photo was rendered again during the drag");
+    }
+    if (paints->count < step) {
+        state.SkipWithError("a drag step did not paint");
+    }
+    state.counters["copies_MiB"] = double(canvas->reducedCopyBytes()) / (1 << 20);
 }
 
 // Panning moves everything: the whole view is drawn again from the cached photo and regions.
@@ -397,6 +461,7 @@ void BM_PreviewDragStep(benchmark::State &state)
 
 BENCHMARK(BM_CanvasFullRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_CanvasDragStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_CanvasResizeStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_CanvasPanStep)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_CanvasZoomedFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3);
 BENCHMARK(BM_CanvasZoomedWheelStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3);

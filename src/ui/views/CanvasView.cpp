@@ -248,6 +248,8 @@ void CanvasView::setLibraryImage(const QImage &image)
     if (image.cacheKey() == m_libraryImage.cacheKey()) {
         return;
     }
+    // The copies of the picture going would only hold it in memory.
+    releaseCopies(m_libraryImage.cacheKey());
     if (image.isNull() != m_libraryImage.isNull()) {
         // The hint comes or goes with it.
         m_libraryImage = image;
@@ -512,10 +514,14 @@ void CanvasView::endRegionDrag()
     const bool regionDrag = m_dragMode == DragMode::Move || m_dragMode == DragMode::Resize;
     const int index = m_dragIndex;
     const bool changed = m_dragChanged;
+    const bool resized = m_dragMode == DragMode::Resize && changed;
     m_dragMode = DragMode::None;
     m_dragIndex = -1;
     m_dragChanged = false;
     setGuides({});
+    if (resized) {
+        markRegionDirty(index); // drawn quickly while resized: now exactly
+    }
     redrawDirty();
     if (regionDrag && changed && hasDelegate()) {
         m_delegate->canvasDidFinishRegionDrag(this, index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/ReducedCopies.h"
 #include "model/PhotoTransform.h"
 #include "model/SkinRegion.h"
 #include "model/Snapping.h"
@@ -118,9 +119,15 @@ public:
     static constexpr qsizetype defaultSpriteBudget = qsizetype(128) << 20;
     qsizetype spriteBudget() const { return m_spriteBudget; }
     void setSpriteBudget(qsizetype bytes);
-    // Bytes held by the canvas's own cached pictures: sprites, picture parts and the library band
-    // (the photo rendering not included).
+    // The region pictures and the library picture are drawn from copies of them halved level by
+    // level (ReducedCopies), so no draw reduces a picture by 2 to 1 or more; the copies are kept
+    // within the same budget as the sprites. While a region is being resized it is drawn from
+    // the nearest copy already made, sampled bilinearly; the exact drawing follows the release.
+    // Bytes held by the canvas's own cached pictures: sprites, picture parts, the reduced copies
+    // and the library band (the photo rendering not included).
     qsizetype cachedPictureBytes() const;
+    // Of those, the reduced copies.
+    qsizetype reducedCopyBytes() const { return m_copyBytes; }
 
 protected:
     bool event(QEvent *event) override;
@@ -180,6 +187,17 @@ private:
     void drawRegionInView(QPainter &painter, int index, const QRectF &r, bool selected,
                           double scale);
     QImage visibleLayerPart(int index, const QRectF &r, double scale, QRectF &target);
+    // Whether region index is drawn quickly now: it is being resized.
+    bool drawsQuickly(int index) const;
+    // The region's picture at the layer size (aspect-filled, cut to its ellipse for a circle).
+    QImage regionLayer(const SkinRegion &region, const QImage &picture, const QSize &pixels,
+                       bool quick);
+    // Draws picture into target (in bitmap pixels, possibly beyond the bitmap) from its reduced
+    // copy: by the windowed filter, or quickly (bilinear) from the nearest copy already made.
+    void drawReduced(QImage &bitmap, const QImage &picture, const QRectF &target, bool quick);
+    // The copy of picture to draw it at the drawn size (device pixels) from; the picture itself
+    // where the draw reduces it by less than 2 to 1.
+    QImage reducedCopy(const QImage &picture, const QSizeF &drawn, bool quick);
     QSizeF labelSize(const QString &label) const;
     // The region's shape, with `layer` (if any) copied into `layerTarget` first.
     void drawRegionShape(QPainter &painter, const SkinRegion &region, const QRectF &r,
@@ -196,7 +214,10 @@ private:
 
     // Sprite bookkeeping: keeping a freshly drawn picture within the budget, and letting go.
     void keepSprite(int index, const QString &key, const QImage &image);
-    void makeSpriteRoom(qsizetype bytes, int except);
+    // Drops the least recently drawn sprites and reduced copies until bytes more fit, never the
+    // sprite of region except nor the copies of the picture whose cacheKey is exceptCopies.
+    void makeSpriteRoom(qsizetype bytes, int except, qint64 exceptCopies = 0);
+    void releaseCopies(qint64 pictureKey);
     void releaseSprite(int index);
     void trimSprites(qsizetype count);
     void releaseSpritesOutsideView();
@@ -258,6 +279,16 @@ private:
     QList<Sprite> m_sprites;
     qsizetype m_spriteBytes = 0;
     qsizetype m_spriteBudget = defaultSpriteBudget;
+    // The reduced copies of the pictures drawn, by the picture's cacheKey; lastUse is the frame
+    // that last drew from them.
+    struct Copies
+    {
+        ReducedCopies copies;
+        qsizetype bytes = 0;
+        quint64 lastUse = 0;
+    };
+    QHash<qint64, Copies> m_copies;
+    qsizetype m_copyBytes = 0;
     quint64 m_frameSerial = 0;
     mutable QHash<QString, QSizeF> m_labelSizes;
 };

@@ -3,6 +3,7 @@
 
 #include "export/Raster.h"
 #include "export/RegionArtwork.h"
+#include "media/SubpixelDraw.h"
 #include "ui/views/Theme.h"
 
 #include <QFontMetricsF>
@@ -80,6 +81,16 @@ void keepInsideEllipse(QImage &picture, const QRectF &ellipse)
 QString rectText(const QRect &r)
 {
     return QStringLiteral("%1,%2,%3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// What a region's picture layer of this size is drawn from and how: the layer cache key, the
+// picture's identity, and whether it is the quick drawing of a resize or the exact one.
+QString pictureLayerKey(const SkinRegion &region, const QSize &pixels, const QImage &picture,
+                        bool quick)
+{
+    return RegionArtwork::layerKey(region, pixels.width(), pixels.height()) + QLatin1Char('|') +
+           QString::number(picture.cacheKey()) +
+           (quick ? QStringLiteral("|quick") : QStringLiteral("|exact"));
 }
 
 QFont labelFont()
@@ -337,9 +348,10 @@ void CanvasView::drawLibrary(QPainter &painter, const QRectF &c, double scale)
         const double sy = pixels.height() / band.height();
         QImage bitmap(part.size(), QImage::Format_ARGB32_Premultiplied);
         bitmap.fill(Qt::transparent);
-        Exporter::drawPictureInto(bitmap, m_libraryImage,
-                                  QRectF(drawn.left() * sx - part.x(), drawn.top() * sy - part.y(),
-                                         drawn.width() * sx, drawn.height() * sy));
+        drawReduced(bitmap, m_libraryImage,
+                    QRectF(drawn.left() * sx - part.x(), drawn.top() * sy - part.y(),
+                           drawn.width() * sx, drawn.height() * sy),
+                    false);
         m_libraryBand = bitmap;
         m_libraryKey = key;
     }
@@ -371,17 +383,25 @@ void CanvasView::drawRegion(QPainter &painter, int index, double scale)
         return;
     }
 
-    QImage layer;
+    // What the layer is drawn from and how, known without drawing it.
+    QImage picture;
+    QSize pixels;
+    QString layerKey = QStringLiteral("-");
+    const bool quick = drawsQuickly(index);
     if (region.imagePath && r.width() > 1 && r.height() > 1) {
-        layer = RegionArtwork::imageLayer(
-            region, QRectF(0, 0, std::lround(r.width() * scale), std::lround(r.height() * scale)));
+        picture = RegionArtwork::image(*region.imagePath);
+        pixels = QSize(std::max(1, int(std::lround(r.width() * scale))),
+                       std::max(1, int(std::lround(r.height() * scale))));
+        if (!picture.isNull()) {
+            layerKey = pictureLayerKey(region, pixels, picture, quick);
+        }
     }
     const QString key = QStringList{region.title,
                                     region.key,
                                     region.color.name(QColor::HexArgb),
                                     QString::number(int(region.isCircle) | int(region.locked) << 1 |
                                                     int(selected) << 2 | int(m_editable) << 3),
-                                    QString::number(layer.cacheKey()),
+                                    layerKey,
                                     number(r.width()),
                                     number(r.height()),
                                     number(scale)}
@@ -393,6 +413,8 @@ void CanvasView::drawRegion(QPainter &painter, int index, double scale)
         image = sprite.image;
         sprite.lastUse = m_frameSerial;
     } else {
+        const QImage layer =
+            picture.isNull() ? QImage() : regionLayer(region, picture, pixels, quick);
         image = QImage(int(std::ceil(bounds.width() * scale)) + 1,
                        int(std::ceil(bounds.height() * scale)) + 1,
                        QImage::Format_ARGB32_Premultiplied);
@@ -420,12 +442,24 @@ void CanvasView::drawRegionInView(QPainter &painter, int index, const QRectF &r,
     if (region.imagePath && r.width() > 1 && r.height() > 1) {
         const QSize pixels(int(std::lround(r.width() * scale)),
                            int(std::lround(r.height() * scale)));
-        // A layer no larger than the view is the usual cached one, so moving the region costs
-        // no rendering; a larger one is rendered only as far as it can be seen.
+        // A layer no larger than the view is kept whole in the region's sprite slot, so moving
+        // the region costs no rendering; a larger one is rendered only as far as it can be seen.
         if (qint64(pixels.width()) * pixels.height() <=
             qint64(m_frame.width()) * m_frame.height()) {
-            releaseSprite(index);
-            layer = RegionArtwork::imageLayer(region, QRectF(QPointF(), QSizeF(pixels)));
+            const QImage picture = RegionArtwork::image(*region.imagePath);
+            const bool quick = drawsQuickly(index);
+            const QString key =
+                QStringLiteral("layer|") + pictureLayerKey(region, pixels, picture, quick);
+            Sprite &sprite = m_sprites[index];
+            if (picture.isNull()) {
+                releaseSprite(index);
+            } else if (sprite.key == key && !sprite.image.isNull()) {
+                sprite.lastUse = m_frameSerial;
+                layer = sprite.image;
+            } else {
+                layer = regionLayer(region, picture, pixels, quick);
+                keepSprite(index, key, layer);
+            }
         } else {
             layer = visibleLayerPart(index, r, scale, layerTarget);
         }
@@ -450,9 +484,9 @@ QImage CanvasView::visibleLayerPart(int index, const QRectF &r, double scale, QR
         return QImage();
     }
     target = QRectF(QPointF(origin + part.topLeft()) / scale, QSizeF(part.size()) / scale);
-    const QString key =
-        QStringLiteral("part|") + RegionArtwork::layerKey(region, pixels.width(), pixels.height()) +
-        QLatin1Char('|') + QString::number(picture.cacheKey()) + QLatin1Char('|') + rectText(part);
+    const bool quick = drawsQuickly(index);
+    const QString key = QStringLiteral("part|") + pictureLayerKey(region, pixels, picture, quick) +
+                        QLatin1Char('|') + rectText(part);
     Sprite &sprite = m_sprites[index];
     if (sprite.key == key && !sprite.image.isNull()) {
         sprite.lastUse = m_frameSerial;
@@ -461,15 +495,109 @@ QImage CanvasView::visibleLayerPart(int index, const QRectF &r, double scale, QR
     QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const QRectF whole(-part.x(), -part.y(), pixels.width(), pixels.height());
-    Exporter::drawPictureInto(image, picture,
-                              RegionArtwork::imageFillRect(picture.size(), whole, region.imageScale,
-                                                           region.imageOffsetX,
-                                                           region.imageOffsetY));
+    drawReduced(image, picture,
+                RegionArtwork::imageFillRect(picture.size(), whole, region.imageScale,
+                                             region.imageOffsetX, region.imageOffsetY),
+                quick);
     if (region.isCircle && pixels.width() >= 2 && pixels.height() >= 2) {
         keepInsideEllipse(image, whole.adjusted(0.5, 0.5, -0.5, -0.5));
     }
     keepSprite(index, key, image);
     return image;
+}
+
+bool CanvasView::drawsQuickly(int index) const
+{
+    return m_dragMode == DragMode::Resize && index == m_dragIndex && m_dragChanged;
+}
+
+QImage CanvasView::regionLayer(const SkinRegion &region, const QImage &picture, const QSize &pixels,
+                               bool quick)
+{
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull()) {
+        return QImage();
+    }
+    layer.fill(Qt::transparent);
+    // Placed by the picture's own size, whichever copy is drawn, exactly where the export
+    // places it.
+    drawReduced(layer, picture,
+                RegionArtwork::imageFillRect(picture.size(), QRectF(QPointF(), QSizeF(pixels)),
+                                             region.imageScale, region.imageOffsetX,
+                                             region.imageOffsetY),
+                quick);
+    if (region.isCircle) {
+        if (std::optional<QImage> masked = Exporter::circularMasked(layer)) {
+            layer = *masked;
+        }
+    }
+    return layer;
+}
+
+void CanvasView::drawReduced(QImage &bitmap, const QImage &picture, const QRectF &target,
+                             bool quick)
+{
+    const QImage copy = reducedCopy(picture, target.size(), quick);
+    if (copy.isNull()) {
+        return;
+    }
+    if (!quick) {
+        Exporter::drawPictureInto(bitmap, copy, target);
+        return;
+    }
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    SubpixelDraw::drawImage(painter, target, copy);
+}
+
+QImage CanvasView::reducedCopy(const QImage &picture, const QSizeF &drawn, bool quick)
+{
+    const int level = ReducedCopies::levelFor(picture.size(), drawn);
+    const qint64 key = picture.cacheKey();
+    auto found = m_copies.find(key);
+    if (quick) {
+        // No copy is made in the middle of a resize: the nearest one there serves until the
+        // release.
+        if (found == m_copies.end()) {
+            return picture;
+        }
+        found->lastUse = m_frameSerial;
+        return found->copies.copy(found->copies.nearestMade(level));
+    }
+    if (level == 0) {
+        return picture;
+    }
+    if (found == m_copies.end()) {
+        found = m_copies.insert(key, Copies{ReducedCopies(picture), 0, 0});
+    }
+    found->lastUse = m_frameSerial;
+    if (found->copies.has(level)) {
+        return found->copies.copy(level);
+    }
+    const QImage copy = found->copies.copy(level);
+    if (copy.isNull()) {
+        releaseCopies(key);
+        return picture;
+    }
+    const qsizetype bytes = found->copies.bytes();
+    m_copyBytes += bytes - found->bytes;
+    found->bytes = bytes;
+    // Drawn from this once, and not kept, when even all the rest would not make room for it.
+    makeSpriteRoom(0, -1, key);
+    if (m_spriteBytes + m_copyBytes > m_spriteBudget) {
+        releaseCopies(key);
+    }
+    return copy;
+}
+
+void CanvasView::releaseCopies(qint64 pictureKey)
+{
+    const auto found = m_copies.constFind(pictureKey);
+    if (found != m_copies.cend()) {
+        m_copyBytes -= found->bytes;
+        m_copies.erase(found);
+    }
 }
 
 void CanvasView::setSpriteBudget(qsizetype bytes)
@@ -480,7 +608,7 @@ void CanvasView::setSpriteBudget(qsizetype bytes)
 
 qsizetype CanvasView::cachedPictureBytes() const
 {
-    return m_spriteBytes + m_libraryBand.sizeInBytes();
+    return m_spriteBytes + m_copyBytes + m_libraryBand.sizeInBytes();
 }
 
 void CanvasView::keepSprite(int index, const QString &key, const QImage &image)
@@ -498,10 +626,11 @@ void CanvasView::keepSprite(int index, const QString &key, const QImage &image)
     m_spriteBytes += bytes;
 }
 
-void CanvasView::makeSpriteRoom(qsizetype bytes, int except)
+void CanvasView::makeSpriteRoom(qsizetype bytes, int except, qint64 exceptCopies)
 {
-    // The sprites drawn longest ago go first.
-    while (m_spriteBytes + bytes > m_spriteBudget) {
+    // The sprites and copies drawn from longest ago go first; of a sprite and a copy last drawn
+    // from in the same frame, the copy, which only serves to draw the sprite again.
+    while (m_spriteBytes + m_copyBytes + bytes > m_spriteBudget) {
         int oldest = -1;
         for (int i = 0; i < m_sprites.size(); ++i) {
             if (i != except && !m_sprites[i].image.isNull() &&
@@ -509,10 +638,22 @@ void CanvasView::makeSpriteRoom(qsizetype bytes, int except)
                 oldest = i;
             }
         }
-        if (oldest < 0) {
+        qint64 oldestCopies = 0;
+        quint64 copiesUse = 0;
+        for (auto it = m_copies.cbegin(); it != m_copies.cend(); ++it) {
+            if (it.key() != exceptCopies && it->bytes > 0 &&
+                (oldestCopies == 0 || it->lastUse < copiesUse)) {
+                oldestCopies = it.key();
+                copiesUse = it->lastUse;
+            }
+        }
+        if (oldestCopies != 0 && (oldest < 0 || copiesUse <= m_sprites[oldest].lastUse)) {
+            releaseCopies(oldestCopies);
+        } else if (oldest >= 0) {
+            releaseSprite(oldest);
+        } else {
             return;
         }
-        releaseSprite(oldest);
     }
 }
 
