@@ -1,3 +1,4 @@
+#include "FineDetail.h"
 #include "TempHome.h"
 
 #include "app/SelfTest.h"
@@ -14,38 +15,6 @@
 #include <vector>
 
 namespace {
-
-// 1-pixel black and white columns, or a 1-pixel checkerboard, in grey.
-QImage finePattern(int width, int height, bool checker)
-{
-    QImage picture(width, height, QImage::Format_Grayscale8);
-    for (int y = 0; y < height; ++y) {
-        uchar *row = picture.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            row[x] = ((x + (checker ? y : 0)) % 2) ? 255 : 0;
-        }
-    }
-    return picture;
-}
-
-// The spread (standard deviation) of the green values of the middle fifth of the rows, the
-// outer tenth of the columns left out.
-double middleSpread(const QImage &picture)
-{
-    double sum = 0;
-    double squares = 0;
-    int count = 0;
-    for (int y = 2 * picture.height() / 5; y < 3 * picture.height() / 5; ++y) {
-        for (int x = picture.width() / 10; x < picture.width() * 9 / 10; ++x) {
-            const double v = qGreen(picture.pixel(x, y));
-            sum += v;
-            squares += v * v;
-            ++count;
-        }
-    }
-    const double mean = sum / count;
-    return std::sqrt(std::max(0.0, squares / count - mean * mean));
-}
 
 double lanczos3(double x)
 {
@@ -122,7 +91,9 @@ TEST_F(FineDetailExport, StripesAndCheckerboardsExportWithoutMoire)
         const int height = int(std::ceil(width * 932.0 / 1512)) + 2;
         const double reference = referenceSpread(width, 1200);
         for (const bool checker : {false, true}) {
-            const QImage pattern = finePattern(width, height, checker);
+            const QImage pattern =
+                checker ? FineDetail::checkerboard(width, height, QImage::Format_Grayscale8)
+                        : FineDetail::stripes(width, height, QImage::Format_Grayscale8);
             for (const char *format : {"png", "jpg"}) {
                 // A PNG that wide is decoded whole: 8064 pixels wide, as JPEG only.
                 if (width > 4032 && QByteArray(format) == "png") {
@@ -147,7 +118,7 @@ TEST_F(FineDetailExport, StripesAndCheckerboardsExportWithoutMoire)
                 ASSERT_EQ(background.width(), 1200);
                 ASSERT_FALSE(region.isNull());
                 for (const QImage *picture : {&background, &region}) {
-                    const double spread = middleSpread(*picture);
+                    const double spread = FineDetail::middleRows(*picture).deviation;
                     EXPECT_LT(spread, bound);
                     // A checkerboard averages out at least as well as the stripes.
                     EXPECT_LT(spread, reference + 2.5) << "reference " << reference;

@@ -1,3 +1,5 @@
+#include "FineDetail.h"
+
 #include "media/PictureReduction.h"
 
 #include <gtest/gtest.h>
@@ -7,46 +9,9 @@
 
 #include <cmath>
 
-namespace {
-
-// Black and white columns one pixel wide: the finest regular detail a picture can hold.
-QImage stripes(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            row[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-        }
-    }
-    return picture;
-}
-
-struct Spread
-{
-    double mean = 0;
-    double deviation = 0;
-};
-
-// The green values of the middle fifth of the rows, the outer columns left out.
-Spread middleRows(const QImage &picture)
-{
-    double sum = 0;
-    double squares = 0;
-    int count = 0;
-    for (int y = 2 * picture.height() / 5; y < 3 * picture.height() / 5; ++y) {
-        for (int x = 4; x < picture.width() - 4; ++x) {
-            const double v = qGreen(picture.pixel(x, y));
-            sum += v;
-            squares += v * v;
-            ++count;
-        }
-    }
-    const double mean = sum / count;
-    return {mean, std::sqrt(std::max(0.0, squares / count - mean * mean))};
-}
-
-} // namespace
+using FineDetail::middleRows;
+using FineDetail::Spread;
+using FineDetail::stripes;
 
 TEST(PictureReduction, FineDetailTurnsIntoItsAverageWhereAreaAveragingLeavesMoire)
 {

@@ -1,3 +1,5 @@
+#include "FineDetail.h"
+
 #include "media/ReducedCopies.h"
 
 #include <gtest/gtest.h>
@@ -7,48 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Black and white columns one pixel wide.
-QImage stripes(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            row[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-        }
-    }
-    return picture;
-}
-
-struct Spread
-{
-    double mean = 0;
-    double deviation = 0;
-};
-
-// The green values of the middle fifth of the rows (at least one), the outer columns left out.
-Spread middleRows(const QImage &picture)
-{
-    double sum = 0;
-    double squares = 0;
-    int count = 0;
-    const int first = 2 * picture.height() / 5;
-    const int last = std::max(first + 1, 3 * picture.height() / 5);
-    for (int y = first; y < last; ++y) {
-        for (int x = 2; x < picture.width() - 2; ++x) {
-            const double v = qGreen(picture.pixel(x, y));
-            sum += v;
-            squares += v * v;
-            ++count;
-        }
-    }
-    const double mean = sum / count;
-    return {mean, std::sqrt(std::max(0.0, squares / count - mean * mean))};
-}
-
-} // namespace
+using FineDetail::middleRows;
+using FineDetail::Spread;
+using FineDetail::stripes;
 
 TEST(ReducedCopies, LevelsHalveEachSideRoundedAndStopAtOnePixel)
 {

@@ -1,6 +1,7 @@
 #include "media/VideoToFrames.h"
 
 #include "FfmpegClips.h"
+#include "FineDetail.h"
 #include "PoolLimit.h"
 #include "platform/WorkerPool.h"
 
@@ -481,19 +482,8 @@ TEST_F(VideoToFramesTest, FineStripesAreReducedWithoutMoire)
     for (const int maxSide : {1200, 900, 480}) {
         const QImage frame = VideoToFrames::frameAt(stripes, 0, maxSide);
         ASSERT_EQ(frame.width(), maxSide);
-        double sum = 0;
-        double squares = 0;
-        int count = 0;
-        for (int y = 2 * frame.height() / 5; y < 3 * frame.height() / 5; ++y) {
-            for (int x = frame.width() / 10; x < frame.width() * 9 / 10; ++x) {
-                const double v = qGreen(frame.pixel(x, y));
-                sum += v;
-                squares += v * v;
-                ++count;
-            }
-        }
-        const double mean = sum / count;
-        EXPECT_NEAR(mean, 127.5, 3) << maxSide;
-        EXPECT_LT(std::sqrt(squares / count - mean * mean), 2) << maxSide;
+        const FineDetail::Spread spread = FineDetail::middleRows(frame);
+        EXPECT_NEAR(spread.mean, 127.5, 3) << maxSide;
+        EXPECT_LT(spread.deviation, 2) << maxSide;
     }
 }

@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "FineDetail.h"
 
 #include "export/RegionArtwork.h"
 
@@ -13,23 +14,10 @@
 
 namespace {
 
-// Black and white columns one pixel wide: the finest regular detail a picture can hold.
-QImage stripes(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < height; ++y) {
-        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            row[x] = x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-        }
-    }
-    return picture;
-}
-
 // Stripes below a band of coarse squares along the top, which the reduced copies keep.
 QImage grille(int width, int height)
 {
-    QImage picture = stripes(width, height);
+    QImage picture = FineDetail::stripes(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height * 15 / 100; ++y) {
         auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
         for (int x = 0; x < width; ++x) {
@@ -43,24 +31,7 @@ QImage grille(int width, int height)
 // part of a picture, its outer tenths of columns left out: even grey has none, moiré a lot.
 double middleRowSpread(const QImage &picture, const QRectF &part)
 {
-    double sum = 0;
-    double squares = 0;
-    int count = 0;
-    const QRect area = part.toAlignedRect().intersected(picture.rect());
-    for (int y = area.top() + area.height() * 45 / 100; y < area.top() + area.height() * 55 / 100;
-         ++y) {
-        for (int x = area.left() + area.width() / 10; x < area.right() - area.width() / 10; ++x) {
-            const double v = qGreen(picture.pixel(x, y));
-            sum += v;
-            squares += v * v;
-            ++count;
-        }
-    }
-    if (count == 0) {
-        return 0;
-    }
-    const double mean = sum / count;
-    return std::sqrt(std::max(0.0, squares / count - mean * mean));
+    return FineDetail::middleRows(picture, part.toAlignedRect()).deviation;
 }
 
 // What a draw of the whole picture straight into a rectangle of the drawn size gave before the
@@ -138,7 +109,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_path;
     const QImage m_grille = grille(900, 400);
-    const QImage m_library = stripes(1200, 300);
+    const QImage m_library = FineDetail::stripes(1200, 300, QImage::Format_ARGB32_Premultiplied);
 };
 
 TEST_F(CanvasReducedPicturesTest, AtAQuarterZoomStripesShowAsEvenGreyWhereDirectDrawsLeaveMoire)
