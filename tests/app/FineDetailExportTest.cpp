@@ -1,9 +1,7 @@
 #include "FineDetail.h"
+#include "Fixtures.h"
 #include "TempHome.h"
 
-#include "app/SelfTest.h"
-
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QStringList>
@@ -61,13 +59,7 @@ double referenceSpread(int width, int reduced)
 
 int exportHeadless(const QStringList &args)
 {
-    QByteArray out;
-    QByteArray err;
-    QBuffer outBuffer(&out);
-    QBuffer errBuffer(&err);
-    outBuffer.open(QIODevice::WriteOnly);
-    errBuffer.open(QIODevice::WriteOnly);
-    return ::runSelfTest(args, outBuffer, errBuffer);
+    return Fixtures::selfTest(args).status;
 }
 
 } // namespace

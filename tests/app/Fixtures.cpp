@@ -2,6 +2,9 @@
 
 #include "TempHome.h"
 
+#include "app/SelfTest.h"
+
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -49,6 +52,21 @@ QStringList lines(const QString &text)
         pieces.removeLast();
     }
     return pieces;
+}
+
+SelfTestOutcome selfTest(const QStringList &args)
+{
+    QByteArray out;
+    QByteArray err;
+    QBuffer outBuffer(&out);
+    QBuffer errBuffer(&err);
+    outBuffer.open(QIODevice::WriteOnly);
+    errBuffer.open(QIODevice::WriteOnly);
+    SelfTestOutcome outcome;
+    outcome.status = runSelfTest(args, outBuffer, errBuffer);
+    outcome.out = QString::fromUtf8(out);
+    outcome.err = QString::fromUtf8(err);
+    return outcome;
 }
 
 } // namespace Fixtures

@@ -20,4 +20,14 @@ QByteArray readFile(const QString &path);
 // The text split into lines at line feeds; the empty piece after a final line feed is dropped.
 QStringList lines(const QString &text);
 
+// What a self-test run in this process printed and returned.
+struct SelfTestOutcome
+{
+    int status = -1;
+    QString out;
+    QString err;
+    QStringList outLines() const { return lines(out); }
+};
+SelfTestOutcome selfTest(const QStringList &args);
+
 } // namespace Fixtures

@@ -24,28 +24,8 @@ const QString usage = QStringLiteral(
     "[--regions N] [--scale S] [--offx X] [--offy Y] [--icon 模板=图片] "
     "[--region-image 区域名=图片] [--region-tf 区域名=缩放,偏移X,偏移Y]");
 
-struct Outcome
-{
-    int status = -1;
-    QString out;
-    QString err;
-    QStringList outLines() const { return Fixtures::lines(out); }
-};
-
-Outcome selfTest(const QStringList &args)
-{
-    QByteArray out;
-    QByteArray err;
-    QBuffer outBuffer(&out);
-    QBuffer errBuffer(&err);
-    outBuffer.open(QIODevice::WriteOnly);
-    errBuffer.open(QIODevice::WriteOnly);
-    Outcome outcome;
-    outcome.status = runSelfTest(args, outBuffer, errBuffer);
-    outcome.out = QString::fromUtf8(out);
-    outcome.err = QString::fromUtf8(err);
-    return outcome;
-}
+using Outcome = Fixtures::SelfTestOutcome;
+using Fixtures::selfTest;
 
 class SelfTestRun : public TempHomeTest
 {
