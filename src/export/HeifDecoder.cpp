@@ -1,5 +1,6 @@
 #include "HeifDecoder.h"
 
+#include "HeifLibrary.h"
 #include "ImageLoader.h"
 #include "platform/FileOps.h"
 
@@ -7,44 +8,46 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace HeifDecoder {
 namespace Internal {
 
-void initialiseOnce()
-{
-    // Registers libheif's built-in codecs; kept for the life of the process.
-    static std::once_flag once;
-    std::call_once(once, [] { heif_init(nullptr); });
-}
-
+// Each releases what libheif gave through the library that gave it.
 struct ContextDeleter
 {
-    void operator()(heif_context *context) const { heif_context_free(context); }
+    const HeifLibrary *library;
+    void operator()(heif_context *context) const { library->heif_context_free(context); }
 };
 struct HandleDeleter
 {
-    void operator()(heif_image_handle *handle) const { heif_image_handle_release(handle); }
+    const HeifLibrary *library;
+    void operator()(heif_image_handle *handle) const { library->heif_image_handle_release(handle); }
 };
 struct ImageDeleter
 {
-    void operator()(heif_image *image) const { heif_image_release(image); }
+    const HeifLibrary *library;
+    void operator()(heif_image *image) const { library->heif_image_release(image); }
 };
 struct NclxDeleter
 {
-    void operator()(heif_color_profile_nclx *nclx) const { heif_nclx_color_profile_free(nclx); }
+    const HeifLibrary *library;
+    void operator()(heif_color_profile_nclx *nclx) const
+    {
+        library->heif_nclx_color_profile_free(nclx);
+    }
 };
 struct OptionsDeleter
 {
-    void operator()(heif_decoding_options *options) const { heif_decoding_options_free(options); }
+    const HeifLibrary *library;
+    void operator()(heif_decoding_options *options) const
+    {
+        library->heif_decoding_options_free(options);
+    }
 };
 
 // The longest side libheif may assemble. Its bound is on each side alone, so this is the side
@@ -75,24 +78,24 @@ constexpr std::initializer_list<const char *> hevcBrands = {"heic", "heix", "hev
 constexpr std::initializer_list<const char *> av1Brands = {"avif", "avis"};
 
 // The main brand and the compatible ones, or nothing when the "ftyp" box cannot be read.
-std::optional<QList<QByteArray>> brands(QByteArrayView head)
+std::optional<QList<QByteArray>> brands(const HeifLibrary &heif, QByteArrayView head)
 {
     const auto *data = reinterpret_cast<const uint8_t *>(head.data());
     const int size = int(head.size());
     heif_brand2 *list = nullptr;
     int count = 0;
-    if (heif_list_compatible_brands(data, size, &list, &count).code != heif_error_Ok) {
+    if (heif.heif_list_compatible_brands(data, size, &list, &count).code != heif_error_Ok) {
         return std::nullopt;
     }
     QList<QByteArray> result;
     QByteArray fourcc(4, '\0');
-    heif_brand_to_fourcc(heif_read_main_brand(data, size), fourcc.data());
+    heif.heif_brand_to_fourcc(heif.heif_read_main_brand(data, size), fourcc.data());
     result.append(fourcc);
     for (int i = 0; i < count; ++i) {
-        heif_brand_to_fourcc(list[i], fourcc.data());
+        heif.heif_brand_to_fourcc(list[i], fourcc.data());
         result.append(fourcc);
     }
-    heif_free_list_of_compatible_brands(list);
+    heif.heif_free_list_of_compatible_brands(list);
     return result;
 }
 
@@ -234,27 +237,29 @@ QColorSpace nclxSpace(const heif_color_profile_nclx &nclx)
 
 // The colour space the picture's profile names: an ICC profile, or an "nclx" description of
 // primaries and curve. Invalid when there is none or Qt cannot read it.
-QColorSpace profileSpace(const heif_image_handle *handle)
+QColorSpace profileSpace(const HeifLibrary &heif, const heif_image_handle *handle)
 {
-    switch (heif_image_handle_get_color_profile_type(handle)) {
+    switch (heif.heif_image_handle_get_color_profile_type(handle)) {
     case heif_color_profile_type_prof:
     case heif_color_profile_type_rICC: {
-        const size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        const size_t size = heif.heif_image_handle_get_raw_color_profile_size(handle);
         if (size == 0 || size > size_t(std::numeric_limits<int>::max())) {
             return QColorSpace();
         }
         QByteArray icc(qsizetype(size), Qt::Uninitialized);
-        if (heif_image_handle_get_raw_color_profile(handle, icc.data()).code != heif_error_Ok) {
+        if (heif.heif_image_handle_get_raw_color_profile(handle, icc.data()).code !=
+            heif_error_Ok) {
             return QColorSpace();
         }
         return QColorSpace::fromIccProfile(icc);
     }
     case heif_color_profile_type_nclx: {
         heif_color_profile_nclx *rawNclx = nullptr;
-        if (heif_image_handle_get_nclx_color_profile(handle, &rawNclx).code != heif_error_Ok) {
+        if (heif.heif_image_handle_get_nclx_color_profile(handle, &rawNclx).code != heif_error_Ok) {
             return QColorSpace();
         }
-        const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(rawNclx);
+        const std::unique_ptr<heif_color_profile_nclx, NclxDeleter> nclx(rawNclx,
+                                                                         NclxDeleter{&heif});
         return nclx ? nclxSpace(*nclx) : QColorSpace();
     }
     default:
@@ -268,20 +273,26 @@ bool isHeif(QByteArrayView bytes)
 {
     using namespace Internal;
     const QByteArrayView head = bytes.first(std::min(bytes.size(), brandsHeadBytes));
-    if (head.size() < 12) {
+    // Every HEIF file starts with its "ftyp" box: other pictures are told apart without opening
+    // libheif, which is opened for the first picture that may be one.
+    if (head.size() < 12 || head.sliced(4, 4) != QByteArrayView("ftyp", 4)) {
+        return false;
+    }
+    const HeifLibrary *heif = HeifLibrary::load();
+    if (!heif) {
         return false;
     }
     const auto *data = reinterpret_cast<const uint8_t *>(head.data());
-    const heif_filetype_result filetype = heif_check_filetype(data, int(head.size()));
+    const heif_filetype_result filetype = heif->heif_check_filetype(data, int(head.size()));
     // A file whose main brand is the generic "mif1" is only "maybe" HEIF to libheif.
     if (filetype != heif_filetype_yes_supported && filetype != heif_filetype_maybe) {
         return false;
     }
-    const QByteArrayView mime(heif_get_file_mime_type(data, int(head.size())));
+    const QByteArrayView mime(heif->heif_get_file_mime_type(data, int(head.size())));
     if (mime != "image/heic" && mime != "image/heif") {
         return false;
     }
-    const std::optional<QList<QByteArray>> named = brands(head);
+    const std::optional<QList<QByteArray>> named = brands(*heif, head);
     if (!named) {
         return false;
     }
@@ -315,37 +326,41 @@ QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes)
     if (!isHeif(bytes) || !primaryIsHevc(bytes)) {
         return QImage();
     }
-    initialiseOnce();
+    // isHeif() has opened the library.
+    const HeifLibrary &heif = *HeifLibrary::load();
 
-    std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
+    std::unique_ptr<heif_context, ContextDeleter> context(heif.heif_context_alloc(),
+                                                          ContextDeleter{&heif});
     if (!context) {
         return QImage();
     }
     // libheif's own bound applies to every image it assembles (grids and their tiles too), which
     // the primary image's declared size does not tell; without it a few hundred bytes can claim
     // gigabytes.
-    heif_context_set_maximum_image_size_limit(context.get(), Internal::maxSide);
+    heif.heif_context_set_maximum_image_size_limit(context.get(), Internal::maxSide);
     // The bytes outlive the context, so libheif reads them where they are.
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.data(),
-                                                   size_t(bytes.size()), nullptr)
+    if (heif.heif_context_read_from_memory_without_copy(context.get(), bytes.data(),
+                                                        size_t(bytes.size()), nullptr)
             .code != heif_error_Ok) {
         return QImage();
     }
     heif_image_handle *rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok) {
+    if (heif.heif_context_get_primary_image_handle(context.get(), &rawHandle).code !=
+        heif_error_Ok) {
         return QImage();
     }
-    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle);
+    std::unique_ptr<heif_image_handle, HandleDeleter> handle(rawHandle, HandleDeleter{&heif});
 
     // The coded size (before rotation and cropping) is what the decoder allocates first.
-    if (!withinBound(heif_image_handle_get_width(handle.get()),
-                     heif_image_handle_get_height(handle.get()), maxBytes) ||
-        !withinBound(heif_image_handle_get_ispe_width(handle.get()),
-                     heif_image_handle_get_ispe_height(handle.get()), maxBytes)) {
+    if (!withinBound(heif.heif_image_handle_get_width(handle.get()),
+                     heif.heif_image_handle_get_height(handle.get()), maxBytes) ||
+        !withinBound(heif.heif_image_handle_get_ispe_width(handle.get()),
+                     heif.heif_image_handle_get_ispe_height(handle.get()), maxBytes)) {
         return QImage();
     }
 
-    std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+    std::unique_ptr<heif_decoding_options, OptionsDeleter> options(
+        heif.heif_decoding_options_alloc(), OptionsDeleter{&heif});
     if (!options) {
         return QImage();
     }
@@ -354,18 +369,18 @@ QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes)
     options->convert_hdr_to_8bit = 1;
 
     heif_image *rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                          heif_chroma_interleaved_RGBA, options.get())
+    if (heif.heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                               heif_chroma_interleaved_RGBA, options.get())
             .code != heif_error_Ok) {
         return QImage();
     }
-    std::unique_ptr<heif_image, ImageDeleter> image(rawImage);
+    std::unique_ptr<heif_image, ImageDeleter> image(rawImage, ImageDeleter{&heif});
 
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const int width = heif.heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif.heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
     const uint8_t *pixels =
-        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        heif.heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!pixels || !withinBound(width, height, maxBytes) || qint64(stride) < qint64(width) * 4) {
         return QImage();
     }
@@ -373,11 +388,11 @@ QImage decode(QByteArrayView bytes, bool applyTransforms, qint64 maxBytes)
     // A view over libheif's buffer, converted (and so copied) before the buffer is released. The
     // copy is then turned into sRGB in place; Qt converts premultiplied pixels as it stands.
     const QImage view(pixels, width, height, stride,
-                      heif_image_is_premultiplied_alpha(image.get())
+                      heif.heif_image_is_premultiplied_alpha(image.get())
                           ? QImage::Format_RGBA8888_Premultiplied
                           : QImage::Format_RGBA8888);
     return Exporter::inSrgb(view.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                            profileSpace(handle.get()));
+                            profileSpace(heif, handle.get()));
 }
 
 } // namespace HeifDecoder

@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QString>
 
-// HEIC / HEIF decoding through libheif, which Qt cannot read on its own.
+// HEIC / HEIF decoding through libheif, which Qt cannot read on its own. libheif is opened for
+// the first file that starts like one (HeifLibrary); without it no file is taken for HEIF and
+// nothing decodes.
 namespace HeifDecoder {
 
 // True when the file starts like a HEIC or HEIF picture coded with HEVC, as its "ftyp" box names

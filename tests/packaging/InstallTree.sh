@@ -19,6 +19,11 @@ fail() {
 }
 
 [[ -x $prefix/bin/vellacor ]] || fail "the program is not installed"
+# libheif and FFmpeg are opened when a picture or video needs them (found in ../lib or by the
+# system's own search, as from the build), never linked: starting the program does not load them.
+if readelf -d "$prefix/bin/vellacor" | grep -E 'NEEDED.*lib(heif|av[a-z]+|swscale)'; then
+    fail "a library opened at run time is linked"
+fi
 desktop-file-validate --no-hints "$share/applications/vellacor.desktop" || fail "desktop entry"
 grep -qx 'Exec=vellacor --open %f' "$share/applications/vellacor.desktop" || fail "Exec line"
 
