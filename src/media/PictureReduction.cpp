@@ -3,6 +3,9 @@
 #include "media/SwscaleLibrary.h"
 #include "platform/WorkerPool.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -109,17 +112,33 @@ QImage reducedBySwscale(const SwscaleLibrary &sws, const QImage &source, const Q
     for (int c = 0; c < filtered; ++c) {
         to.emplace_back(size.width(), size.height());
     }
+    // A scaler is made for each thread that takes part, and passed on from channel to channel:
+    // setting one up costs about as much as scaling a channel of a small picture.
     const bool parallel = qint64(w) * h >= parallelPixels;
     std::atomic<bool> failed = false;
+    QMutex mutex;
+    std::vector<std::unique_ptr<ChannelScaler>> idle;
     WorkerPool::runAcrossIdleThreads(parallel ? filtered : 1, [&](int task) {
-        const ChannelScaler scaler(sws, source.size(), size);
+        std::unique_ptr<ChannelScaler> scaler;
+        {
+            const QMutexLocker lock(&mutex);
+            if (!idle.empty()) {
+                scaler = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!scaler) {
+            scaler = std::make_unique<ChannelScaler>(sws, source.size(), size);
+        }
         const int first = parallel ? task : 0;
         const int last = parallel ? task + 1 : filtered;
         for (int c = first; c < last && !failed; ++c) {
-            if (!scaler.isValid() || !scaler.scale(from[size_t(c)], to[size_t(c)])) {
+            if (!scaler->isValid() || !scaler->scale(from[size_t(c)], to[size_t(c)])) {
                 failed = true;
             }
         }
+        const QMutexLocker lock(&mutex);
+        idle.push_back(std::move(scaler));
     });
     if (failed) {
         return QImage();
