@@ -1,13 +1,11 @@
 #include "export/HeifLibrary.h"
+#include "ChildTestRun.h"
 #include "export/HeifDecoder.h"
 #include "export/ImageLoader.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <libheif/heif.h>
@@ -90,19 +88,8 @@ TEST(HeifLibraryTest, WithoutTheLibraryHeicPicturesAreNotRead)
         GTEST_SKIP() << "libheif has no HEVC encoder here to make a fixture";
     }
     ASSERT_FALSE(HeifDecoder::decode(picture, true, Exporter::maxDecodedBytes).isNull());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELLACOR_NO_HEIF_SHIM));
-    environment.insert(QString::fromLatin1(childPictureVariable), picture);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=HeifLibraryChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    expectChildTestPasses(QStringLiteral("HeifLibraryChild.*"),
+                          QStringLiteral(VELLACOR_NO_HEIF_SHIM), childPictureVariable, picture);
 }
 #endif
 

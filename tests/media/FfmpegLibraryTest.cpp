@@ -1,13 +1,11 @@
+#include "ChildTestRun.h"
 #include "FfmpegClips.h"
 
 #include "media/FfmpegLibrary.h"
 #include "media/VideoDecoder.h"
 #include "media/VideoToFrames.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,19 +54,8 @@ TEST(FfmpegLibraryTest, WithoutTheLibrariesVideosGiveNothing)
         clips.get(QStringLiteral("plain.mp4"), lavfi(QStringLiteral("testsrc=size=64x48:rate=10"),
                                                      {QStringLiteral("-t"), QStringLiteral("1")}));
     ASSERT_FALSE(clip.isEmpty());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VELLACOR_NO_FFMPEG_SHIM));
-    environment.insert(QString::fromLatin1(childClipVariable), clip);
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=FfmpegLibraryChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
-    EXPECT_EQ(child.exitCode(), 0) << output.constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    expectChildTestPasses(QStringLiteral("FfmpegLibraryChild.*"),
+                          QStringLiteral(VELLACOR_NO_FFMPEG_SHIM), childClipVariable, clip);
 }
 #endif
 
