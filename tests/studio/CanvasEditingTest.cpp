@@ -16,43 +16,6 @@ namespace {
 constexpr double W = PhotoTransform::canvasWidth;
 constexpr double H = PhotoTransform::canvasHeight;
 
-struct Placed
-{
-    QString key;
-    double x = 0.1;
-    double y = 0.1;
-    double w = 0.2;
-    double h = 0.2;
-    bool locked = false;
-};
-
-// A design with these regions, in order, the first selected.
-void setRegions(StudioDesign &design, const QList<Placed> &regions)
-{
-    ProjectFile project;
-    for (const Placed &placed : regions) {
-        ProjectRegion region;
-        region.name = placed.key;
-        region.x = placed.x;
-        region.y = placed.y;
-        region.w = placed.w;
-        region.h = placed.h;
-        region.opacity = 0.5;
-        region.locked = placed.locked;
-        project.regions.append(region);
-    }
-    design.applyProject(project, true);
-}
-
-QStringList keysOf(const StudioDesign &design)
-{
-    QStringList keys;
-    for (const SkinRegion &region : design.regions().list()) {
-        keys.append(region.key);
-    }
-    return keys;
-}
-
 const SkinRegion &selectedOf(const StudioDesign &design)
 {
     const SkinRegion *region = design.regions().selectedRegion();
@@ -70,7 +33,7 @@ TEST_F(CanvasEditingTest, NudgeMovesByCanvasPointsAndStopsAtTheEdges)
     struct Case
     {
         const char *name;
-        Placed start;
+        PlacedRegion start;
         int dx;
         int dy;
         double x;
@@ -179,7 +142,7 @@ TEST_F(CanvasEditingTest, DuplicateStaysInsideTheCanvasCorner)
 TEST_F(CanvasEditingTest, DuplicateAndPasteRefuseAFullList)
 {
     StudioDesign design;
-    QList<Placed> many;
+    QList<PlacedRegion> many;
     for (int i = 0; i < ProjectFile::maxRegions; ++i) {
         many.append({QStringLiteral("r%1").arg(i)});
     }

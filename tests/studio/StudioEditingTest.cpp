@@ -9,27 +9,11 @@ namespace {
 // A design whose regions carry these keys, in order, the first selected.
 void setRegionKeys(StudioDesign &design, const QStringList &keys)
 {
-    ProjectFile project;
+    QList<PlacedRegion> regions;
     for (const QString &key : keys) {
-        ProjectRegion region;
-        region.name = key;
-        region.x = 0.1;
-        region.y = 0.1;
-        region.w = 0.2;
-        region.h = 0.2;
-        region.opacity = 0.5;
-        project.regions.append(region);
+        regions.append({key});
     }
-    design.applyProject(project, true);
-}
-
-QStringList keysOf(const StudioDesign &design)
-{
-    QStringList keys;
-    for (const SkinRegion &region : design.regions().list()) {
-        keys.append(region.key);
-    }
-    return keys;
+    setRegions(design, regions);
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 
 #include "TempHome.h"
 
+#include "store/ProjectFile.h"
 #include "studio/StudioDesign.h"
 
 #include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtEndian>
 
 // A fresh home folder and preferences, and the pictures and template files the tests make.
@@ -49,3 +52,42 @@ protected:
         return writeTestFile(iconDir() + QLatin1Char('/') + name, bytes);
     }
 };
+
+// A region of a design made for a test: its key and place, in fractions of the canvas.
+struct PlacedRegion
+{
+    QString key;
+    double x = 0.1;
+    double y = 0.1;
+    double w = 0.2;
+    double h = 0.2;
+    bool locked = false;
+};
+
+// Gives the design these regions, in order, the first selected.
+inline void setRegions(StudioDesign &design, const QList<PlacedRegion> &regions)
+{
+    ProjectFile project;
+    for (const PlacedRegion &placed : regions) {
+        ProjectRegion region;
+        region.name = placed.key;
+        region.x = placed.x;
+        region.y = placed.y;
+        region.w = placed.w;
+        region.h = placed.h;
+        region.opacity = 0.5;
+        region.locked = placed.locked;
+        project.regions.append(region);
+    }
+    design.applyProject(project, true);
+}
+
+// The keys of the design's regions, in order.
+inline QStringList keysOf(const StudioDesign &design)
+{
+    QStringList keys;
+    for (const SkinRegion &region : design.regions().list()) {
+        keys.append(region.key);
+    }
+    return keys;
+}
