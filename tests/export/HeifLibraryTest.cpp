@@ -1,5 +1,6 @@
 #include "export/HeifLibrary.h"
 #include "ChildTestRun.h"
+#include "HeicFixture.h"
 #include "export/HeifDecoder.h"
 #include "export/ImageLoader.h"
 
@@ -8,44 +9,19 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <libheif/heif.h>
-
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace {
 
 // Set in the child process that runs without libheif: the path of a HEIC picture to try.
 constexpr char childPictureVariable[] = "VELLACOR_TEST_HEIC_WITHOUT_LIBHEIF";
 
-// A small HEIC picture of one colour written by the libheif the tests link, or false when it has
-// no HEVC encoder here.
-bool writeHeic(const QString &path)
+// A small picture of one grey.
+QImage flatPicture()
 {
-    heif_init(nullptr);
-    heif_context *context = heif_context_alloc();
-    heif_encoder *encoder = nullptr;
-    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code !=
-        heif_error_Ok) {
-        heif_context_free(context);
-        return false;
-    }
-    heif_image *image = nullptr;
-    heif_image_create(32, 16, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-    heif_image_add_plane(image, heif_channel_interleaved, 32, 16, 8);
-    int stride = 0;
-    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    std::memset(plane, 120, size_t(stride) * 16);
-    const bool written =
-        heif_context_encode_image(context, image, encoder, nullptr, nullptr).code ==
-            heif_error_Ok &&
-        heif_context_write_to_file(context, QFile::encodeName(path).constData()).code ==
-            heif_error_Ok;
-    heif_image_release(image);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-    return written;
+    QImage picture(32, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(120, 120, 120));
+    return picture;
 }
 
 } // namespace
@@ -84,7 +60,7 @@ TEST(HeifLibraryTest, WithoutTheLibraryHeicPicturesAreNotRead)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString picture = dir.filePath(QStringLiteral("photo.heic"));
-    if (!writeHeic(picture)) {
+    if (!writeHeic(flatPicture(), 1, picture)) {
         GTEST_SKIP() << "libheif has no HEVC encoder here to make a fixture";
     }
     ASSERT_FALSE(HeifDecoder::decode(picture, true, Exporter::maxDecodedBytes).isNull());
