@@ -92,14 +92,6 @@ void setAccessibilityActive(bool active)
     }
 }
 
-void focus(QWidget *widget)
-{
-    widget->window()->activateWindow();
-    QApplication::setActiveWindow(widget->window());
-    widget->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }));
-}
-
 class AccessibilityTest : public ControllerTest
 {
 protected:
@@ -299,7 +291,7 @@ TEST_F(AccessibilityTest, ItemsKeepTheirIdentityAndAnUnchangedRefreshSaysNothing
 
     // A new place is told on the item, once.
     click(c().addRegionBtn);
-    focus(c().canvas);
+    focusInActiveWindow(c().canvas, Qt::TabFocusReason);
     const QAccessible::Id added = QAccessible::uniqueId(list->child(2));
     heard.clear();
     QTest::keyClick(c().canvas, Qt::Key_Right);
@@ -350,7 +342,7 @@ TEST_F(AccessibilityTest, APlaceIsToldWhenADragEndsAfterNudgesCommitsUndoAndRedo
     EXPECT_EQ(placesTold(), QStringList{dropped});
 
     // Each nudge.
-    focus(canvas);
+    focusInActiveWindow(canvas, Qt::TabFocusReason);
     for (int i = 0; i < 2; ++i) {
         QTest::keyClick(canvas, Qt::Key_Left);
         EXPECT_EQ(placesTold(), QStringList{RegionSpokenText::description(region())});
@@ -368,7 +360,7 @@ TEST_F(AccessibilityTest, APlaceIsToldWhenADragEndsAfterNudgesCommitsUndoAndRedo
     EXPECT_EQ(placesTold(), QStringList{committed});
 
     // Undo and redo, once each.
-    focus(canvas);
+    focusInActiveWindow(canvas, Qt::TabFocusReason);
     controller->undo();
     const QString undone = RegionSpokenText::description(region());
     EXPECT_NE(undone, committed);

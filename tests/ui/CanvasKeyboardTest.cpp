@@ -22,15 +22,6 @@ namespace {
 
 const QString fitted = QStringLiteral("预览已适应窗口（100%）");
 
-// Focuses the widget in its active window.
-void focus(QWidget *widget)
-{
-    widget->window()->activateWindow();
-    QApplication::setActiveWindow(widget->window());
-    widget->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }));
-}
-
 class CanvasKeyboardTest : public ControllerTest
 {
 protected:
@@ -39,7 +30,7 @@ protected:
     {
         start();
         click(c().addRegionBtn);
-        focus(c().canvas);
+        focusInActiveWindow(c().canvas);
     }
 
     int selection() const { return controller->design().selectedIndex(); }
@@ -51,23 +42,7 @@ protected:
     QLineEdit *nameField() const { return c().inspector->nameField(); }
 };
 
-// The window built by the application delegate, with its menu.
-class ViewMenuTest : public TempHomeTest
-{
-protected:
-    StudioController &launch()
-    {
-        delegate = std::make_unique<AppDelegate>(dialogs, tools.environment());
-        delegate->installMainMenu();
-        delegate->applicationDidFinishLaunching();
-        return *delegate->controller();
-    }
-    const MainMenuActions &menu() const { return delegate->menuActions(); }
-
-    ScriptedDialogs dialogs;
-    FakeTools tools;
-    std::unique_ptr<AppDelegate> delegate;
-};
+using ViewMenuTest = DelegateWindowTest;
 
 } // namespace
 
@@ -117,7 +92,7 @@ TEST_F(CanvasKeyboardTest, ControlOrMetaWithTabLeavesTheCanvasWithoutSelecting)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString());
-        focus(c().canvas);
+        focusInActiveWindow(c().canvas);
         QTest::keyClick(c().canvas, k.key, k.modifiers);
         QWidget *reached = QApplication::focusWidget();
         ASSERT_NE(reached, nullptr);
@@ -158,7 +133,7 @@ TEST_F(CanvasKeyboardTest, ReturnFocusesTheInspectorsNameFieldOnlyWithASelection
     EXPECT_TRUE(nameField()->hasFocus());
     EXPECT_EQ(nameField()->text(), "region3");
 
-    focus(c().canvas);
+    focusInActiveWindow(c().canvas);
     QTest::keyClick(c().canvas, Qt::Key_Escape);
     QTest::keyClick(c().canvas, Qt::Key_Return);
     EXPECT_TRUE(c().canvas->hasFocus()) << "no region: nothing to edit";
@@ -187,9 +162,9 @@ TEST_F(CanvasKeyboardTest, EscapeInAnInspectorFieldDropsTheTypingAndReturnsToThe
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
-        focus(c().canvas);
+        focusInActiveWindow(c().canvas);
         QTest::keyClick(c().canvas, Qt::Key_Return);
-        focus(k.field);
+        focusInActiveWindow(k.field);
         k.field->selectAll();
         QTest::keyClicks(k.field, QStringLiteral("77"));
         ASSERT_EQ(k.field->text(), "77");
@@ -214,7 +189,7 @@ TEST_F(CanvasKeyboardTest, ReturnOrTabCommitsAnInspectorField)
     EXPECT_EQ(selectedKey(), "sticker");
 
     QLineEdit *x = c().inspector->geometryField(RegionInspector::Geometry::X);
-    focus(x);
+    focusInActiveWindow(x);
     x->selectAll();
     QTest::keyClicks(x, QStringLiteral("100"));
     QTest::keyClick(x, Qt::Key_Tab);
@@ -222,7 +197,7 @@ TEST_F(CanvasKeyboardTest, ReturnOrTabCommitsAnInspectorField)
     EXPECT_NEAR(controller->design().regions().selectedRegion()->x,
                 100 / PhotoTransform::canvasWidth, 1e-9);
     // Escape after a commit shows the committed value: nothing is left to drop.
-    focus(x);
+    focusInActiveWindow(x);
     QTest::keyClick(x, Qt::Key_Escape);
     EXPECT_EQ(x->text(), "100");
     EXPECT_EQ(selectedKey(), "sticker");
@@ -320,7 +295,7 @@ TEST_F(ViewMenuTest, TheZoomShortcutsWorkFromTheCanvas)
 {
     StudioController &controller = launch();
     const MainWindowControls &c = controller.controls();
-    focus(c.canvas);
+    focusInActiveWindow(c.canvas);
     struct Case
     {
         Qt::Key key;

@@ -25,24 +25,6 @@ namespace {
 constexpr double W = PhotoTransform::canvasWidth;
 constexpr double H = PhotoTransform::canvasHeight;
 
-QStringList regionKeys(const StudioController &controller)
-{
-    QStringList keys;
-    for (const SkinRegion &region : controller.design().regions().list()) {
-        keys << region.key;
-    }
-    return keys;
-}
-
-// Focuses the widget in its active window, as a click into it would.
-void focus(QWidget *widget)
-{
-    widget->window()->activateWindow();
-    QApplication::setActiveWindow(widget->window());
-    widget->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }));
-}
-
 class CanvasKeysTest : public ControllerTest
 {
 protected:
@@ -51,7 +33,7 @@ protected:
     {
         start();
         click(c().addRegionBtn);
-        focus(c().canvas);
+        focusInActiveWindow(c().canvas);
     }
 
     const SkinRegion &selected() const
@@ -60,23 +42,7 @@ protected:
     }
 };
 
-// The window built by the application delegate, with its menu.
-class CanvasMenuTest : public TempHomeTest
-{
-protected:
-    StudioController &launch()
-    {
-        delegate = std::make_unique<AppDelegate>(dialogs, tools.environment());
-        delegate->installMainMenu();
-        delegate->applicationDidFinishLaunching();
-        return *delegate->controller();
-    }
-    const MainMenuActions &menu() const { return delegate->menuActions(); }
-
-    ScriptedDialogs dialogs;
-    FakeTools tools;
-    std::unique_ptr<AppDelegate> delegate;
-};
+using CanvasMenuTest = DelegateWindowTest;
 
 } // namespace
 
@@ -111,7 +77,7 @@ TEST_F(CanvasKeysTest, DeleteRefusesALockedRegionAndBackspaceDeletesAnUnlockedOn
 {
     startWithRegion();
     controller->regionLockButtonClicked(2);
-    focus(c().canvas);
+    focusInActiveWindow(c().canvas);
     const SkinRegion before = selected();
     QTest::keyClick(c().canvas, Qt::Key_Delete);
     EXPECT_EQ(regionKeys(*controller), QStringList({"topbar", "library", "region3"}));
@@ -121,7 +87,7 @@ TEST_F(CanvasKeysTest, DeleteRefusesALockedRegionAndBackspaceDeletesAnUnlockedOn
     EXPECT_EQ(controller->statusText(), RegionEditTexts::moveLocked());
 
     controller->regionLockButtonClicked(2);
-    focus(c().canvas);
+    focusInActiveWindow(c().canvas);
     QTest::keyClick(c().canvas, Qt::Key_Backspace);
     EXPECT_EQ(regionKeys(*controller), QStringList({"topbar", "library"}));
 }
@@ -160,7 +126,7 @@ TEST_F(CanvasMenuTest, CutCopyAndPasteActOnRegionsWithTheCanvasFocusedAndOnTextI
 {
     StudioController &controller = launch();
     const MainWindowControls &c = controller.controls();
-    focus(c.canvas);
+    focusInActiveWindow(c.canvas);
     QClipboard *clipboard = QGuiApplication::clipboard();
 
     menu().copy->trigger();
@@ -179,7 +145,7 @@ TEST_F(CanvasMenuTest, CutCopyAndPasteActOnRegionsWithTheCanvasFocusedAndOnTextI
         << "pasted above the selection, library";
 
     // A text field keeps them for its text.
-    focus(c.skinNameField);
+    focusInActiveWindow(c.skinNameField);
     c.skinNameField->setText(QStringLiteral("名字"));
     c.skinNameField->selectAll();
     menu().copy->trigger();
@@ -191,7 +157,7 @@ TEST_F(CanvasMenuTest, CutCopyAndPasteActOnRegionsWithTheCanvasFocusedAndOnTextI
     EXPECT_EQ(regionKeys(controller), QStringList({"topbar", "library", "topbar_2"}));
 
     // Text on the clipboard is no region.
-    focus(c.canvas);
+    focusInActiveWindow(c.canvas);
     menu().paste->trigger();
     EXPECT_EQ(regionKeys(controller), QStringList({"topbar", "library", "topbar_2"}));
     EXPECT_EQ(controller.statusText(), RegionEditTexts::nothingToPaste());

@@ -26,15 +26,6 @@ QColor textColor(const QWidget *widget)
     return widget->palette().color(QPalette::WindowText);
 }
 
-QStringList regionKeys(const StudioController &controller)
-{
-    QStringList keys;
-    for (const SkinRegion &region : controller.design().regions().list()) {
-        keys << region.key;
-    }
-    return keys;
-}
-
 // Presses, drags and releases the left button on the canvas.
 void drag(CanvasView *canvas, const QPointF &from, const QPointF &to)
 {

@@ -5,14 +5,18 @@
 #include "TempHome.h"
 
 #include "studio/ExportRunner.h"
+#include "ui/AppDelegate.h"
+#include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/StudioController.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 #include <memory>
@@ -72,3 +76,40 @@ protected:
     FakeTools tools;
     std::unique_ptr<StudioController> controller;
 };
+
+// The window built by the application delegate, with its menu.
+class DelegateWindowTest : public TempHomeTest
+{
+protected:
+    StudioController &launch()
+    {
+        delegate = std::make_unique<AppDelegate>(dialogs, tools.environment());
+        delegate->installMainMenu();
+        delegate->applicationDidFinishLaunching();
+        return *delegate->controller();
+    }
+    const MainMenuActions &menu() const { return delegate->menuActions(); }
+
+    ScriptedDialogs dialogs;
+    FakeTools tools;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+// Focuses the widget in its active window, for the reason given.
+inline void focusInActiveWindow(QWidget *widget, Qt::FocusReason reason = Qt::OtherFocusReason)
+{
+    widget->window()->activateWindow();
+    QApplication::setActiveWindow(widget->window());
+    widget->setFocus(reason);
+    ASSERT_TRUE(QTest::qWaitFor([widget] { return widget->hasFocus(); }));
+}
+
+// The keys of the design's regions, in order.
+inline QStringList regionKeys(const StudioController &controller)
+{
+    QStringList keys;
+    for (const SkinRegion &region : controller.design().regions().list()) {
+        keys << region.key;
+    }
+    return keys;
+}

@@ -1,8 +1,6 @@
 // The menu's "撤销" and "重做": on the design, unless a text field has focus.
 
-#include "../launch/LaunchFixtures.h"
-#include "ScriptedDialogs.h"
-#include "TempHome.h"
+#include "UiFixture.h"
 
 #include "ui/AppDelegate.h"
 #include "ui/DoubleSlider.h"
@@ -23,24 +21,16 @@
 
 namespace {
 
-class UndoMenuTest : public TempHomeTest
+// The delegate's window, active, as the menu's shortcuts need it.
+class UndoMenuTest : public DelegateWindowTest
 {
 protected:
     StudioController &launch()
     {
-        m_delegate = std::make_unique<AppDelegate>(dialogs, tools.environment());
-        m_delegate->installMainMenu();
-        m_delegate->applicationDidFinishLaunching();
-        StudioController &controller = *m_delegate->controller();
+        StudioController &controller = DelegateWindowTest::launch();
         QApplication::setActiveWindow(controller.window());
         return controller;
     }
-
-    const MainMenuActions &menu() const { return m_delegate->menuActions(); }
-
-    ScriptedDialogs dialogs;
-    FakeTools tools;
-    std::unique_ptr<AppDelegate> m_delegate;
 };
 
 } // namespace
