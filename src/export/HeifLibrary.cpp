@@ -13,11 +13,7 @@ const std::array<RuntimeLibraries::Name, 1> libraries = {{
 bool resolveAll(HeifLibrary &functions, const RuntimeLibraries &opened)
 {
     bool complete = true;
-#define VELLACOR_HEIF_RESOLVE(name)                                                                \
-    functions.name = reinterpret_cast<decltype(&::name)>(opened.resolve(#name));                   \
-    complete = complete && functions.name != nullptr;
-    VELLACOR_HEIF_FUNCTIONS(VELLACOR_HEIF_RESOLVE)
-#undef VELLACOR_HEIF_RESOLVE
+    VELLACOR_HEIF_FUNCTIONS(VELLACOR_RESOLVE_FUNCTION)
     return complete;
 }
 

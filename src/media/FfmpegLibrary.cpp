@@ -19,11 +19,7 @@ const std::array<RuntimeLibraries::Name, 5> libraries = {{
 bool resolveAll(FfmpegLibrary &functions, const RuntimeLibraries &opened)
 {
     bool complete = true;
-#define VELLACOR_FFMPEG_RESOLVE(name)                                                              \
-    functions.name = reinterpret_cast<decltype(&::name)>(opened.resolve(#name));                   \
-    complete = complete && functions.name != nullptr;
-    VELLACOR_FFMPEG_FUNCTIONS(VELLACOR_FFMPEG_RESOLVE)
-#undef VELLACOR_FFMPEG_RESOLVE
+    VELLACOR_FFMPEG_FUNCTIONS(VELLACOR_RESOLVE_FUNCTION)
     return complete;
 }
 

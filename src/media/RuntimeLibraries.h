@@ -11,6 +11,13 @@
 
 class QLibrary;
 
+// One step of a resolveAll function for RuntimeLibraries::openFirst, for each entry of an X-macro
+// list of functions: takes the function called name from the libraries `opened` into
+// `functions.name`, and clears `complete` when it is missing.
+#define VELLACOR_RESOLVE_FUNCTION(name)                                                            \
+    functions.name = reinterpret_cast<decltype(&::name)>(opened.resolve(#name));                   \
+    complete = complete && functions.name != nullptr;
+
 // A set of shared libraries opened at run time rather than linked, all from one folder, so that
 // starting the program does not load them. The libraries stay open until the process ends (a
 // QLibrary does not close its library when it is destroyed): their functions may be used until

@@ -15,11 +15,7 @@ const std::array<RuntimeLibraries::Name, 2> libraries = {{
 bool resolveAll(SwscaleLibrary &functions, const RuntimeLibraries &opened)
 {
     bool complete = true;
-#define VELLACOR_SWSCALE_RESOLVE(name)                                                             \
-    functions.name = reinterpret_cast<decltype(&::name)>(opened.resolve(#name));                   \
-    complete = complete && functions.name != nullptr;
-    VELLACOR_SWSCALE_FUNCTIONS(VELLACOR_SWSCALE_RESOLVE)
-#undef VELLACOR_SWSCALE_RESOLVE
+    VELLACOR_SWSCALE_FUNCTIONS(VELLACOR_RESOLVE_FUNCTION)
     return complete;
 }
 
