@@ -341,10 +341,9 @@ QList<IconReplacement> resolveIcons(const QList<IconArg> &icons, Printer &printe
 // that many pixels loses nothing.
 Exporter::CoversUse canvasCovering(const PhotoTransform &transform)
 {
-    const double width = std::floor(PhotoTransform::canvasWidth);
-    const double height = std::max(std::round(PhotoTransform::aspect * width), 9.0);
-    return [transform, width, height](const QSize &size) {
-        const QRectF rect = transform.photoRect(QSizeF(width, height), size.width(), size.height());
+    const QSizeF canvas(Exporter::canvasPixelSize(int(PhotoTransform::canvasWidth)));
+    return [transform, canvas](const QSize &size) {
+        const QRectF rect = transform.photoRect(canvas, size.width(), size.height());
         return !rect.isEmpty() && rect.width() <= size.width() * (1 + 1e-9) &&
                rect.height() <= size.height() * (1 + 1e-9);
     };
