@@ -474,19 +474,18 @@ void writeEncodedPNG(const std::optional<QByteArray> &png, const QString &path)
     }
 }
 
-// Encodes the region pictures and writes them and background.png in parallel. Of the jobs that
-// write the same file only the last in order runs (regions in design order, then the
-// background, so background.png is always the canvas): sequentially that one would overwrite
-// the others, and two encoders may not write one file at once. Every job runs to its end; the
-// error of the first failing job in order is thrown, so the outcome is the same as writing them
-// one after another. The largest pictures start first so that a long encode does not begin last
-// on a machine with few cores.
+// Encodes the region pictures and writes them in parallel, then writes background.png. Of the
+// regions that write the same file only the last in order runs, and none writes
+// background.png, which is always the canvas: sequentially that one would overwrite the others,
+// and two encoders may not write one file at once. Every job runs to its end; the error of the
+// first failing job in order (regions in design order, then the background) is thrown, so the
+// outcome is the same as writing them one after another. The largest pictures start first so
+// that a long encode does not begin last on a machine with few cores.
 void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const QString &dir,
                    EarlyEncodings &early)
 {
     const int canvasW = canvas.width();
     const int canvasH = canvas.height();
-    const int backgroundJob = int(regions.size());
 
     struct Job
     {
@@ -495,9 +494,8 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
     };
     QSet<QString> targets = {SkinDirFormat::backgroundPng};
     std::vector<Job> jobs;
-    jobs.reserve(regions.size() + 1);
-    jobs.push_back({backgroundJob, qint64(canvasW) * canvasH});
-    for (int i = backgroundJob - 1; i >= 0; --i) {
+    jobs.reserve(regions.size());
+    for (int i = int(regions.size()) - 1; i >= 0; --i) {
         const SkinRegion &region = regions.at(i);
         if (targets.contains(SkinDirFormat::regionPictureName(region.key))) {
             continue; // a later job writes this file
@@ -512,10 +510,6 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
 
     auto run = [&](const Job &job) -> std::pair<int, std::exception_ptr> {
         try {
-            if (job.index == backgroundJob) {
-                writeEncodedPNG(early.background(), join(dir, SkinDirFormat::backgroundPng));
-                return {job.index, nullptr};
-            }
             const SkinRegion &region = regions.at(job.index);
             const QRect r = RegionArtwork::pixelRect(region, canvasW, canvasH);
             if (r.width() < 1 || r.height() < 1) {
@@ -553,6 +547,9 @@ void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const
     if (first) {
         std::rethrow_exception(first->second);
     }
+    // background.png is encoding on the pool already: a job of the map waiting for it would
+    // hold a thread that the region pictures need, so it is written once they are.
+    writeEncodedPNG(early.background(), join(dir, SkinDirFormat::backgroundPng));
 }
 
 // The still library background comes encoded from early.
