@@ -1,68 +1,23 @@
 #include "app/CommandLine.h"
+#include "app/EditorHandOff.h"
 #include "app/SelfTest.h"
 #include "model/RegionPalette.h"
-#include "platform/InstanceChannel.h"
-#include "platform/InstanceLock.h"
-#include "platform/QtTranslations.h"
-#include "platform/TerminationSignals.h"
-#include "ui/AppDelegate.h"
-#include "ui/QtDialogs.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QStringList>
-#include <QTimer>
-
-#include <cstdio>
 
 namespace {
-
-const QString alreadyRunningTitle = QStringLiteral("Vellacor 已在运行");
-const QString alreadyRunningMessage =
-    QStringLiteral("另一个 Vellacor 窗口正在编辑这些皮肤，请先退出它。");
 
 // The self-test's standard error carries its own lines only; what Qt and the picture plugins
 // would say about a damaged file is dropped.
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 
-// A second windowed instance would load and save the same slots as the first: it says so and
-// ends. A termination signal closes the alert as its button does.
-int refuseSecondInstance(QtDialogs &dialogs, TerminationSignals &terminationSignals)
-{
-    QObject::connect(&terminationSignals, &TerminationSignals::received, qApp,
-                     &QApplication::closeAllWindows);
-    terminationSignals.setEnabled(true);
-    const QByteArray line =
-        (alreadyRunningTitle + QStringLiteral("：") + alreadyRunningMessage + QLatin1Char('\n'))
-            .toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
-    dialogs.alert(alreadyRunningTitle, alreadyRunningMessage);
-    return 1;
-}
-
-// The delegate's copy of the launch parameters.
-StartupParameters startupParameters(const LaunchParameters &parameters)
-{
-    StartupParameters startup;
-    startup.initialPhotoPath = parameters.photoPath;
-    startup.initialTransform = parameters.transform;
-    startup.previewDemo = parameters.previewDemo;
-    startup.previewDemoRegions = parameters.demoRegions;
-    startup.regionImages = parameters.regionImages;
-    startup.regionTransforms = parameters.regionTransforms;
-    startup.launchSlotID = parameters.slot;
-    return startup;
-}
-
 } // namespace
 
+// The program: the self-test runs here, headless; everything else is the editor's, which takes
+// over the process with the same arguments.
 int main(int argc, char **argv)
 {
-    // The palette is filled before anything else so every mode sees the same colours.
-    regionPalette();
-
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i) {
@@ -70,6 +25,8 @@ int main(int argc, char **argv)
     }
 
     if (const std::optional<QStringList> selfTest = CommandLine::selfTestArguments(arguments)) {
+        // The palette is filled first, as the editor does, so both see the same colours.
+        regionPalette();
         // Headless: no window system is touched and no instance lock taken. The application
         // object gives the picture plugins and the program's own folder.
         qInstallMessageHandler(dropMessage);
@@ -77,59 +34,10 @@ int main(int argc, char **argv)
         return runSelfTest(*selfTest);
     }
 
-    // Paths are kept absolute: the slot project that stores them is used from anywhere.
-    const LaunchParameters parameters =
-        CommandLine::withAbsolutePaths(parseLaunchArguments(arguments), QDir::currentPath());
-
-    QApplication app(argc, argv);
-    // Qt's own dialogs and buttons speak Chinese as the rest of the program does.
-    QtTranslations::installChinese();
-    QCoreApplication::setApplicationName(QStringLiteral("Vellacor"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VELLACOR_VERSION));
-    AppDelegate::applyApplicationLook(app);
-
-    QtDialogs dialogs;
-
-    // From here on SIGTERM, SIGINT and SIGHUP wait for the event loop instead of ending the
-    // program on the spot; they are delivered once the editor is up.
-    TerminationSignals terminationSignals;
-    terminationSignals.setEnabled(false);
-
-    InstanceLock lock;
-    if (!lock.tryLock()) {
-        // A file to open goes to the running instance, which opens it as its own --open would;
-        // this one then ends without a word. Without an answer the alert stays.
-        if (parameters.openPath &&
-            InstanceChannel::handOver(InstanceLock::defaultPath(), *parameters.openPath)) {
-            return 0;
-        }
-        return refuseSecondInstance(dialogs, terminationSignals);
-    }
-
-    AppDelegate delegate(dialogs);
-    // Files handed over by a second instance; without the channel the program still works, a
-    // second instance then says that this one runs.
-    InstanceChannel channel(InstanceLock::defaultPath());
-    QObject::connect(
-        &channel, &InstanceChannel::fileHandedOver, &delegate,
-        [&delegate](const QString &path) { delegate.openFilesFromAnotherInstance({path}); });
-    channel.listen();
-    delegate.setStartupParameters(startupParameters(parameters));
-    // A file handed over by a file manager waits with the files the platform hands over.
-    if (parameters.openPath) {
-        delegate.openFiles({*parameters.openPath});
-    }
-    delegate.installMainMenu();
-    QObject::connect(&delegate, &AppDelegate::quitRequested, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    // A termination signal quits exactly as the menu's quit does, saving the slot.
-    QObject::connect(&terminationSignals, &TerminationSignals::received, &delegate,
-                     &AppDelegate::quit);
-    // The editor comes up once the event loop runs, so files handed over by the platform at
-    // launch arrive first.
-    QTimer::singleShot(0, &delegate, [&delegate, &terminationSignals] {
-        delegate.applicationDidFinishLaunching();
-        terminationSignals.setEnabled(true);
-    });
-    return app.exec();
+    // The application object only finds the program's folder: it is given the program's name
+    // alone, so the editor receives the arguments exactly as they came.
+    int ownCount = 1;
+    char *own[] = {argv[0], nullptr};
+    const QCoreApplication app(ownCount, own);
+    return EditorHandOff::replaceProcessWithEditor(QCoreApplication::applicationDirPath(), argv);
 }

@@ -46,12 +46,13 @@ protected:
         return env;
     }
 
-    Outcome launch(const QStringList &args, const QByteArray &locale = "C.UTF-8")
+    Outcome launch(const QStringList &args, const QByteArray &locale = "C.UTF-8",
+                   const QString &program = QStringLiteral(VELLACOR_PROGRAM))
     {
         QProcess process;
         process.setProcessEnvironment(environment(locale));
         process.setWorkingDirectory(m_cwd.path());
-        process.start(QStringLiteral(VELLACOR_PROGRAM), args);
+        process.start(program, args);
         EXPECT_TRUE(process.waitForFinished(120000)) << args.join(' ').toStdString();
         Outcome result;
         result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -548,6 +549,26 @@ TEST_F(Program, SelfTestStandardErrorHoldsOnlyItsOwnLinesForDamagedPictures)
             }
         }
     }
+}
+
+TEST_F(Program, WithoutTheEditorBesideItOnlyTheSelfTestRuns)
+{
+    const QString alone = m_home.path(QStringLiteral("alone/vellacor"));
+    QDir().mkpath(QFileInfo(alone).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELLACOR_PROGRAM), alone));
+
+    const Outcome selfTest = launch({QStringLiteral("--selftest"), QStringLiteral("--photo"),
+                                     photo(), QStringLiteral("--out"), out()},
+                                    "C.UTF-8", alone);
+    EXPECT_EQ(selfTest.status, 0) << selfTest.err.constData();
+
+    const Outcome editor = launch({QStringLiteral("--photo"), photo()}, "C.UTF-8", alone);
+    EXPECT_EQ(editor.status, 1);
+    EXPECT_TRUE(
+        editor.err.startsWith((QStringLiteral("无法启动编辑器：") + QFileInfo(alone).path() +
+                               QStringLiteral("/vellacor-editor（"))
+                                  .toUtf8()))
+        << editor.err.constData();
 }
 
 } // namespace

@@ -19,9 +19,16 @@ fail() {
 }
 
 [[ -x $prefix/bin/vellacor ]] || fail "the program is not installed"
+[[ -x $prefix/bin/vellacor-editor ]] || fail "the editor is not installed beside the program"
+# The program itself runs the self-test and hands the rest to the editor: it starts without the
+# editor's libraries.
+if readelf -d "$prefix/bin/vellacor" | grep -E 'NEEDED.*lib(Qt6Widgets|Qt6Network|zip|plist)'; then
+    fail "the program links a library only the editor uses"
+fi
 # libheif and FFmpeg are opened when a picture or video needs them (found in ../lib or by the
 # system's own search, as from the build), never linked: starting the program does not load them.
-if readelf -d "$prefix/bin/vellacor" | grep -E 'NEEDED.*lib(heif|av[a-z]+|swscale)'; then
+if readelf -d "$prefix/bin/vellacor" "$prefix/bin/vellacor-editor" |
+    grep -E 'NEEDED.*lib(heif|av[a-z]+|swscale)'; then
     fail "a library opened at run time is linked"
 fi
 desktop-file-validate --no-hints "$share/applications/vellacor.desktop" || fail "desktop entry"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// The editor is a program of its own, installed beside this one: the self-test and the command
+// line then start without loading the window toolkit and the libraries only the editor uses.
+namespace EditorHandOff {
+
+// The file name of the editor program.
+QString editorFileName();
+
+// Replaces this process by the editor found beside the program in dir, handing it the same
+// arguments. The process keeps its id, so whoever started it (a file manager, the system's
+// launcher, a test) goes on talking to the editor. Returns only when the editor cannot be
+// started: the exit status, after a line on standard error that names the program.
+int replaceProcessWithEditor(const QString &dir, char **argv);
+
+} // namespace EditorHandOff
