@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -27,31 +28,35 @@ QThreadPool &shared()
 
 void runAcrossIdleThreads(int count, const std::function<void(int index)> &task)
 {
+    // The helpers share this with the caller for as long as any of them exists. task is only
+    // reached through it for an index below count: once next has passed count a helper that
+    // starts late finds nothing to do and never touches task, which may be gone by then.
     struct Shared
     {
+        explicit Shared(const std::function<void(int)> &work)
+            : task(work)
+        {}
+        const std::function<void(int)> &task;
         std::atomic<int> next = 0;
-        QSemaphore done;
+        QSemaphore doneByHelpers;
     };
-    const auto shared = std::make_shared<Shared>();
-    const auto runAll = [count, &task](Shared &state) {
-        for (int i = state.next++; i < count; i = state.next++) {
-            task(i);
-        }
-    };
-    int joined = 0;
-    while (joined + 1 < count && shared->next.load() < count) {
-        // A joined thread ends by releasing, after its last use of task: waiting for every
-        // release keeps task alive for as long as any thread needs it.
-        if (!WorkerPool::shared().tryStart([shared, &runAll] {
-                runAll(*shared);
-                shared->done.release();
-            })) {
-            break;
-        }
-        ++joined;
+    const auto shared = std::make_shared<Shared>(task);
+    for (int helper = 1; helper < count; ++helper) {
+        WorkerPool::shared().start([shared, count] {
+            for (int i = shared->next++; i < count; i = shared->next++) {
+                shared->task(i);
+                shared->doneByHelpers.release();
+            }
+        });
     }
-    runAll(*shared);
-    shared->done.acquire(joined);
+    int doneHere = 0;
+    for (int i = shared->next++; i < count; i = shared->next++) {
+        task(i);
+        ++doneHere;
+    }
+    // Every index is taken; the ones a helper took are running on a thread, never waiting in
+    // the queue.
+    shared->doneByHelpers.acquire(std::max(count, 0) - doneHere);
 }
 
 } // namespace WorkerPool

@@ -8,17 +8,18 @@ class QThreadPool;
 // video frames): at most one thread per core, whatever asks for work at the same time. Qt's
 // global pool is never used, so the work of libraries and of the export worker stays apart.
 // A task in this pool never waits for another task of this pool: only the thread that handed the
-// work over waits for it, so a full pool can never stop itself. Work that a task hands on goes to
-// idle threads only (QThreadPool::tryStart), the task doing the rest itself; QtConcurrent's map
-// functions queue their work, so they are called from outside the pool only.
+// work over waits for it, so a full pool can never stop itself. Work that a task hands on is
+// shared out by runAcrossIdleThreads, where the task does whatever no free thread takes;
+// QtConcurrent's map functions queue their work, so they are called from outside the pool only.
 namespace WorkerPool {
 
 // The shared pool, made on first use with QThread::idealThreadCount() threads at most.
 QThreadPool &shared();
 
 // Runs task(0) … task(count − 1) and returns when all have run: the calling thread runs them in
-// turn, and each idle thread of the shared pool that can be had joins in. It waits only for the
-// threads that joined, so a task of the pool may call it too.
+// turn, and threads of the shared pool join in, those idle at the call and those that become free
+// while it runs. It waits only for indices a thread has taken, never for a thread that has not
+// started, so a task of the pool may call it too.
 void runAcrossIdleThreads(int count, const std::function<void(int index)> &task);
 
 } // namespace WorkerPool

@@ -1,9 +1,14 @@
 #include "platform/WorkerPool.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 TEST(WorkerPool, IsOnePoolOfItsOwnWithAThreadPerCore)
 {
@@ -11,4 +16,98 @@ TEST(WorkerPool, IsOnePoolOfItsOwnWithAThreadPerCore)
     EXPECT_EQ(&WorkerPool::shared(), &pool);
     EXPECT_NE(&pool, QThreadPool::globalInstance());
     EXPECT_EQ(pool.maxThreadCount(), QThread::idealThreadCount());
+}
+
+namespace {
+
+// Holds every thread of the shared pool until released, one at a time or all at once.
+class PoolBlockers
+{
+public:
+    PoolBlockers()
+    {
+        QThreadPool &pool = WorkerPool::shared();
+        m_count = pool.maxThreadCount();
+        for (int i = 0; i < m_count; ++i) {
+            pool.start([this] {
+                m_started.release();
+                m_release.acquire();
+            });
+        }
+        m_started.acquire(m_count);
+    }
+    ~PoolBlockers()
+    {
+        m_release.release(m_count - m_released);
+        WorkerPool::shared().waitForDone();
+    }
+    PoolBlockers(const PoolBlockers &) = delete;
+    PoolBlockers &operator=(const PoolBlockers &) = delete;
+
+    void releaseOne()
+    {
+        ++m_released;
+        m_release.release();
+    }
+
+private:
+    int m_count = 0;
+    int m_released = 0;
+    QSemaphore m_started;
+    QSemaphore m_release;
+};
+
+} // namespace
+
+TEST(WorkerPool, SharedWorkRunsEachIndexOnceAlsoFromInsideAFullPool)
+{
+    constexpr int outer = 64;
+    constexpr int inner = 16;
+    std::vector<std::atomic<int>> runs(outer * inner);
+    QThreadPool &pool = WorkerPool::shared();
+    for (int o = 0; o < outer; ++o) {
+        pool.start([o, &runs] {
+            WorkerPool::runAcrossIdleThreads(inner, [o, &runs](int i) { ++runs[o * inner + i]; });
+        });
+    }
+    pool.waitForDone();
+    for (const std::atomic<int> &count : runs) {
+        EXPECT_EQ(count.load(), 1);
+    }
+}
+
+TEST(WorkerPool, AThreadThatBecomesFreeJoinsWorkAlreadyUnderWay)
+{
+    PoolBlockers blockers;
+    std::atomic<bool> secondTaken = false;
+    QSemaphore secondStarted;
+    std::thread freeOne;
+    Qt::HANDLE caller = QThread::currentThreadId();
+    Qt::HANDLE secondThread = nullptr;
+    WorkerPool::runAcrossIdleThreads(2, [&](int index) {
+        if (index == 0) {
+            // Every pool thread is busy: a thread freed now must take the second index while
+            // this one still runs.
+            freeOne = std::thread([&blockers] { blockers.releaseOne(); });
+            EXPECT_TRUE(secondStarted.tryAcquire(1, 10000));
+        } else {
+            secondThread = QThread::currentThreadId();
+            secondTaken = true;
+            secondStarted.release();
+        }
+    });
+    freeOne.join();
+    EXPECT_TRUE(secondTaken);
+    EXPECT_NE(secondThread, caller);
+}
+
+TEST(WorkerPool, HelpersThatStartAfterTheWorkIsDoneRunNothing)
+{
+    std::atomic<int> runs = 0;
+    {
+        PoolBlockers blockers;
+        WorkerPool::runAcrossIdleThreads(8, [&runs](int) { ++runs; });
+        EXPECT_EQ(runs.load(), 8);
+    } // the queued helpers start here
+    EXPECT_EQ(runs.load(), 8);
 }
