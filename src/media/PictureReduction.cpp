@@ -79,41 +79,88 @@ private:
 // each with a scaler of its own; below it, setting up the scalers costs more than it saves.
 constexpr qint64 parallelPixels = qint64(1) << 18;
 
+// Rows of the result put together at a time when that runs on several threads.
+constexpr int mergeRows = 64;
+
+// Whether every pixel of the picture is opaque.
+bool isOpaque(const QImage &source)
+{
+    const int width = source.width();
+    const int height = source.height();
+    quint32 alphaOfAll = 0xff;
+    for (int y = 0; y < height && alphaOfAll == 0xff; ++y) {
+        const auto *pixel = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            alphaOfAll &= pixel[x] >> 24;
+        }
+    }
+    return alphaOfAll == 0xff;
+}
+
+// Channel c of the picture (0 blue, 1 green, 2 red, 3 alpha) as a plane.
+void extractChannel(const QImage &source, int c, Plane &plane)
+{
+    const int shift = 8 * c;
+    const int width = source.width();
+    const int height = source.height();
+    for (int y = 0; y < height; ++y) {
+        const auto *pixel = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+        uchar *to = plane.row(y);
+        for (int x = 0; x < width; ++x) {
+            to[x] = uchar(pixel[x] >> shift);
+        }
+    }
+}
+
+// Rows first … last − 1 of the result, whose pixels start at bits, from the filtered planes.
+void mergeChannels(const std::vector<Plane> &to, bool opaque, int first, int last, uchar *bits,
+                   qsizetype bytesPerLine)
+{
+    const int width = to[0].width;
+    for (int y = first; y < last; ++y) {
+        auto *pixel = reinterpret_cast<quint32 *>(bits + y * bytesPerLine);
+        const uchar *b = to[0].row(y);
+        const uchar *g = to[1].row(y);
+        const uchar *r = to[2].row(y);
+        if (opaque) {
+            for (int x = 0; x < width; ++x) {
+                pixel[x] = 0xff000000u | quint32(r[x]) << 16 | quint32(g[x]) << 8 | b[x];
+            }
+            continue;
+        }
+        const uchar *a = to[3].row(y);
+        for (int x = 0; x < width; ++x) {
+            // The filter's lobes can lift a colour above its alpha at a hard edge, which no
+            // premultiplied pixel may have.
+            const quint32 alpha = a[x];
+            pixel[x] = alpha << 24 | std::min<quint32>(r[x], alpha) << 16 |
+                       std::min<quint32>(g[x], alpha) << 8 | std::min<quint32>(b[x], alpha);
+        }
+    }
+}
+
 QImage reducedBySwscale(const SwscaleLibrary &sws, const QImage &source, const QSize &size)
 {
     const int w = source.width();
     const int h = source.height();
-    std::vector<Plane> from;
-    from.reserve(channels);
-    for (int c = 0; c < channels; ++c) {
-        from.emplace_back(w, h);
-    }
-    quint32 alphaOfAll = 0xff;
-    for (int y = 0; y < h; ++y) {
-        const auto *pixel = reinterpret_cast<const quint32 *>(source.constScanLine(y));
-        uchar *b = from[0].row(y);
-        uchar *g = from[1].row(y);
-        uchar *r = from[2].row(y);
-        uchar *a = from[3].row(y);
-        for (int x = 0; x < w; ++x) {
-            const quint32 p = pixel[x];
-            b[x] = uchar(p);
-            g[x] = uchar(p >> 8);
-            r[x] = uchar(p >> 16);
-            a[x] = uchar(p >> 24);
-            alphaOfAll &= p >> 24;
-        }
-    }
     // An opaque picture stays opaque: its alpha needs no filtering.
-    const bool opaque = alphaOfAll == 0xff;
+    const bool opaque = isOpaque(source);
     const int filtered = opaque ? channels - 1 : channels;
+    QImage result(size, premultiplied);
+    if (result.isNull()) {
+        return result;
+    }
+    std::vector<Plane> from;
     std::vector<Plane> to;
+    from.reserve(channels);
     to.reserve(channels);
     for (int c = 0; c < filtered; ++c) {
+        from.emplace_back(w, h);
         to.emplace_back(size.width(), size.height());
     }
-    // A scaler is made for each thread that takes part, and passed on from channel to channel:
-    // setting one up costs about as much as scaling a channel of a small picture.
+    // Each channel is taken out of the picture and filtered by one task. A scaler is made for
+    // each thread that takes part, and passed on from channel to channel: setting one up costs
+    // about as much as scaling a channel of a small picture.
     const bool parallel = qint64(w) * h >= parallelPixels;
     std::atomic<bool> failed = false;
     QMutex mutex;
@@ -133,6 +180,7 @@ QImage reducedBySwscale(const SwscaleLibrary &sws, const QImage &source, const Q
         const int first = parallel ? task : 0;
         const int last = parallel ? task + 1 : filtered;
         for (int c = first; c < last && !failed; ++c) {
+            extractChannel(source, c, from[size_t(c)]);
             if (!scaler->isValid() || !scaler->scale(from[size_t(c)], to[size_t(c)])) {
                 failed = true;
             }
@@ -143,30 +191,15 @@ QImage reducedBySwscale(const SwscaleLibrary &sws, const QImage &source, const Q
     if (failed) {
         return QImage();
     }
-    QImage result(size, premultiplied);
-    if (result.isNull()) {
-        return result;
-    }
-    for (int y = 0; y < size.height(); ++y) {
-        auto *pixel = reinterpret_cast<quint32 *>(result.scanLine(y));
-        const uchar *b = to[0].row(y);
-        const uchar *g = to[1].row(y);
-        const uchar *r = to[2].row(y);
-        if (opaque) {
-            for (int x = 0; x < size.width(); ++x) {
-                pixel[x] = 0xff000000u | quint32(r[x]) << 16 | quint32(g[x]) << 8 | b[x];
-            }
-            continue;
-        }
-        const uchar *a = to[3].row(y);
-        for (int x = 0; x < size.width(); ++x) {
-            // The filter's lobes can lift a colour above its alpha at a hard edge, which no
-            // premultiplied pixel may have.
-            const quint32 alpha = a[x];
-            pixel[x] = alpha << 24 | std::min<quint32>(r[x], alpha) << 16 |
-                       std::min<quint32>(g[x], alpha) << 8 | std::min<quint32>(b[x], alpha);
-        }
-    }
+    // The pixels are reached once here: scanLine on several threads at once would not be safe.
+    uchar *bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    const int bands = parallel ? (size.height() + mergeRows - 1) / mergeRows : 1;
+    WorkerPool::runAcrossIdleThreads(bands, [&](int band) {
+        const int first = parallel ? band * mergeRows : 0;
+        const int last = parallel ? std::min(first + mergeRows, size.height()) : size.height();
+        mergeChannels(to, opaque, first, last, bits, bytesPerLine);
+    });
     return result;
 }
 
