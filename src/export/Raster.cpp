@@ -2,11 +2,13 @@
 
 #include "media/PictureReduction.h"
 #include "media/SubpixelDraw.h"
+#include "platform/WorkerPool.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Exporter {
 namespace Internal {
@@ -109,26 +111,32 @@ std::optional<QImage> circularMasked(const QImage &picture)
     return result;
 }
 
-void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target)
-{
-    using namespace Internal;
-    if (bitmap.isNull() || picture.isNull() || !target.isValid()) {
-        return;
-    }
-    const QRectF visible = target.intersected(QRectF(bitmap.rect()));
-    if (visible.isEmpty()) {
-        return;
-    }
-    QPainter painter(&bitmap);
-    beginSmooth(painter);
+namespace Internal {
 
+// What drawPictureInto draws bilinearly in the end: the picture, or the reduced part of it behind
+// the visible part of the bitmap, and where it goes.
+struct PreparedDraw
+{
+    QImage picture;
+    QRectF target;
+};
+
+std::optional<PreparedDraw> preparedDraw(const QSize &bitmapSize, const QImage &picture,
+                                         const QRectF &target)
+{
+    if (bitmapSize.isEmpty() || picture.isNull() || !target.isValid()) {
+        return std::nullopt;
+    }
+    const QRectF visible = target.intersected(QRectF(QPointF(), QSizeF(bitmapSize)));
+    if (visible.isEmpty()) {
+        return std::nullopt;
+    }
     const double sx = target.width() / picture.width();
     const double sy = target.height() / picture.height();
     const bool reduceX = shrinks(target.width(), picture.width());
     const bool reduceY = shrinks(target.height(), picture.height());
     if (!reduceX && !reduceY) {
-        SubpixelDraw::drawImage(painter, target, picture);
-        return;
+        return PreparedDraw{picture, target};
     }
 
     // Only the source pixels behind the visible part are reduced, with those the filter reads
@@ -142,23 +150,45 @@ void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target
     const int y1 =
         std::min(picture.height(), int(std::ceil((visible.bottom() - target.top()) / sy)) + my);
     if (x1 <= x0 || y1 <= y0) {
-        return;
+        return std::nullopt;
     }
     const QRectF destination(target.left() + x0 * sx, target.top() + y0 * sy, (x1 - x0) * sx,
                              (y1 - y0) * sy);
     const QImage source = asBitmapFormat(picture);
-    // A side that is not reduced keeps its pixels; the bilinear draw below takes it to size.
+    // A side that is not reduced keeps its pixels; the bilinear draw takes it to size.
     const QSize reducedSize(reduceX ? std::max(1, roundedPixels(destination.width())) : x1 - x0,
                             reduceY ? std::max(1, roundedPixels(destination.height())) : y1 - y0);
     const QImage reduced =
         PictureReduction::reduced(subView(source, QRect(x0, y0, x1 - x0, y1 - y0)), reducedSize);
     if (reduced.isNull()) {
-        SubpixelDraw::drawImage(painter, target, picture);
-        return;
+        return PreparedDraw{picture, target};
     }
     // A destination of whole size takes the reduced picture unscaled; its fractional origin is
     // still honoured.
-    SubpixelDraw::drawImage(painter, destination, reduced);
+    return PreparedDraw{reduced, destination};
+}
+
+// Draws a prepared draw into bitmap, whose top-left pixel is the one at offset of the bitmap the
+// draw was prepared for.
+void drawPrepared(QImage &bitmap, const PreparedDraw &draw, const QPointF &offset = QPointF())
+{
+    QPainter painter(&bitmap);
+    beginSmooth(painter);
+    SubpixelDraw::drawImage(painter, draw.target.translated(-offset), draw.picture);
+}
+
+// Canvases from this many pixels on are filled and drawn in bands of rows side by side.
+constexpr qint64 bandedPixels = qint64(1) << 19;
+constexpr int bandRows = 128;
+
+} // namespace Internal
+
+void drawPictureInto(QImage &bitmap, const QImage &picture, const QRectF &target)
+{
+    using namespace Internal;
+    if (const std::optional<PreparedDraw> draw = preparedDraw(bitmap.size(), picture, target)) {
+        drawPrepared(bitmap, *draw);
+    }
 }
 
 QSize canvasPixelSize(int pixelWidth)
@@ -181,13 +211,28 @@ QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pi
     if (canvas.isNull()) {
         return QImage();
     }
-    canvas.fill(Qt::black);
+    std::optional<PreparedDraw> draw;
     if (!photo.isNull()) {
         const QRectF rect = transform.photoRect(QSizeF(W, H), photo.width(), photo.height());
         if (!rect.isEmpty()) {
-            drawPictureInto(canvas, photo, rect);
+            draw = preparedDraw(canvas.size(), photo, rect);
         }
     }
+    // Each band is a picture of its own over the canvas's rows, so that several painters never
+    // share one; the pixels are reached once here, before the bands start.
+    uchar *bits = canvas.bits();
+    const qsizetype bytesPerLine = canvas.bytesPerLine();
+    const int bands = qint64(W) * H >= bandedPixels ? (H + bandRows - 1) / bandRows : 1;
+    const int rowsPerBand = (H + bands - 1) / bands;
+    WorkerPool::runAcrossIdleThreads(bands, [&](int band) {
+        const int top = band * rowsPerBand;
+        const int rows = std::min(rowsPerBand, H - top);
+        QImage part(bits + top * bytesPerLine, W, rows, bytesPerLine, bitmapFormat);
+        part.fill(Qt::black);
+        if (draw) {
+            drawPrepared(part, *draw, QPointF(0, top));
+        }
+    });
     return canvas;
 }
 

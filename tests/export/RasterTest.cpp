@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -224,6 +226,40 @@ TEST(RasterRenderCanvas, OnlyThePhotoAreaItNamesIsDrawn)
             }
             EXPECT_EQ(Exporter::renderCanvas(transform, painted, 1512),
                       Exporter::renderCanvas(transform, photo, 1512));
+        }
+    }
+}
+
+// The canvas is drawn in bands of rows side by side; the bands meet without a seam or a shift:
+// the same draw into one bitmap gives the same pixels, to within a level of rounding.
+TEST(RasterRenderCanvas, BandsGiveTheSameCanvasAsOneDraw)
+{
+    const QSize photos[] = {{1512, 2016}, {4032, 3024}, {700, 500}};
+    const PhotoTransform transforms[] = {{1, 0, 0}, {1.3, 0.0137, -0.2113}, {0.6, 0.2, 0.31}};
+    for (const QSize &size : photos) {
+        QImage photo(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                row[x] = qRgb((x * 7 + y * 13) % 256, (y * 5) % 256, (x * 3 + y) % 256);
+            }
+        }
+        for (const PhotoTransform &transform : transforms) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " scale "
+                                            << transform.scale << " offsetY " << transform.offsetY);
+            const QImage banded = Exporter::renderCanvas(transform, photo, 1512);
+            QImage one = filled(banded.width(), banded.height(), Qt::black);
+            Exporter::drawPictureInto(
+                one, photo, transform.photoRect(QSizeF(one.size()), size.width(), size.height()));
+            int largest = 0;
+            for (int y = 0; y < one.height(); ++y) {
+                const uchar *a = banded.constScanLine(y);
+                const uchar *b = one.constScanLine(y);
+                for (int i = 0; i < one.width() * 4; ++i) {
+                    largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
+                }
+            }
+            EXPECT_LE(largest, 1);
         }
     }
 }
