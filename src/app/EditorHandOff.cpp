@@ -11,14 +11,9 @@
 
 namespace EditorHandOff {
 
-QString editorFileName()
-{
-    return QStringLiteral("vellacor-editor");
-}
-
 int replaceProcessWithEditor(const QString &dir, char **argv)
 {
-    const QString program = QDir(dir).filePath(editorFileName());
+    const QString program = QDir(dir).filePath(QStringLiteral("vellacor-editor"));
     ::execv(QFile::encodeName(program).constData(), argv);
     const QString error = QString::fromLocal8Bit(std::strerror(errno));
     const QByteArray line =
