@@ -1,14 +1,12 @@
 #include "export/PngWriter.h"
+#include "PoolBlockers.h"
 #include "export/PngDecoder.h"
-#include "platform/WorkerPool.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QSemaphore>
-#include <QThreadPool>
 
 namespace {
 
@@ -121,19 +119,10 @@ TEST(PngWriterEncode, SameBytesHoweverManyThreadsJoin)
     EXPECT_EQ(Exporter::encodePNG(picture), first);
 
     // Every pool thread kept busy: the calling thread encodes every band itself.
-    QThreadPool &pool = WorkerPool::shared();
-    QSemaphore started;
-    QSemaphore release;
-    const int threads = pool.maxThreadCount();
-    for (int i = 0; i < threads; ++i) {
-        pool.start([&] {
-            started.release();
-            release.acquire();
-        });
+    std::optional<QByteArray> alone;
+    {
+        const PoolBlockers blockers;
+        alone = Exporter::encodePNG(picture);
     }
-    started.acquire(threads);
-    const std::optional<QByteArray> alone = Exporter::encodePNG(picture);
-    release.release(threads);
-    pool.waitForDone();
     EXPECT_EQ(alone, first);
 }

@@ -1,4 +1,5 @@
 #include "platform/WorkerPool.h"
+#include "PoolBlockers.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -17,47 +18,6 @@ TEST(WorkerPool, IsOnePoolOfItsOwnWithAThreadPerCore)
     EXPECT_NE(&pool, QThreadPool::globalInstance());
     EXPECT_EQ(pool.maxThreadCount(), QThread::idealThreadCount());
 }
-
-namespace {
-
-// Holds every thread of the shared pool until released, one at a time or all at once.
-class PoolBlockers
-{
-public:
-    PoolBlockers()
-    {
-        QThreadPool &pool = WorkerPool::shared();
-        m_count = pool.maxThreadCount();
-        for (int i = 0; i < m_count; ++i) {
-            pool.start([this] {
-                m_started.release();
-                m_release.acquire();
-            });
-        }
-        m_started.acquire(m_count);
-    }
-    ~PoolBlockers()
-    {
-        m_release.release(m_count - m_released);
-        WorkerPool::shared().waitForDone();
-    }
-    PoolBlockers(const PoolBlockers &) = delete;
-    PoolBlockers &operator=(const PoolBlockers &) = delete;
-
-    void releaseOne()
-    {
-        ++m_released;
-        m_release.release();
-    }
-
-private:
-    int m_count = 0;
-    int m_released = 0;
-    QSemaphore m_started;
-    QSemaphore m_release;
-};
-
-} // namespace
 
 TEST(WorkerPool, SharedWorkRunsEachIndexOnceAlsoFromInsideAFullPool)
 {
