@@ -13,7 +13,7 @@ namespace {
 class SizedPool : public QThreadPool
 {
 public:
-    SizedPool() { setMaxThreadCount(QThread::idealThreadCount()); }
+    SizedPool() { setMaxThreadCount(QThread::idealThreadCount() + 1); }
 };
 
 } // namespace

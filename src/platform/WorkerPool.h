@@ -5,15 +5,18 @@
 class QThreadPool;
 
 // The one pool for the program's own parallel work (decoding and encoding pictures, converting
-// video frames): at most one thread per core, whatever asks for work at the same time. Qt's
-// global pool is never used, so the work of libraries and of the export worker stays apart.
+// video frames): a thread per core and one more, whatever asks for work at the same time. While
+// a thread waits (for the disk, or for the last part of work it shared out) the spare one keeps
+// its core busy: pinned to two cores the self-test runs about 5 % faster with it, and with all
+// cores no slower. Qt's global pool is never used, so the work of libraries and of the export
+// worker stays apart.
 // A task in this pool never waits for another task of this pool: only the thread that handed the
 // work over waits for it, so a full pool can never stop itself. Work that a task hands on is
 // shared out by runAcrossIdleThreads, where the task does whatever no free thread takes;
 // QtConcurrent's map functions queue their work, so they are called from outside the pool only.
 namespace WorkerPool {
 
-// The shared pool, made on first use with QThread::idealThreadCount() threads at most.
+// The shared pool, made on first use with QThread::idealThreadCount() + 1 threads at most.
 QThreadPool &shared();
 
 // Runs task(0) … task(count − 1) and returns when all have run: the calling thread runs them in

@@ -11,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-TEST(WorkerPool, IsOnePoolOfItsOwnWithAThreadPerCore)
+TEST(WorkerPool, IsOnePoolOfItsOwnWithAThreadPerCoreAndASpare)
 {
     QThreadPool &pool = WorkerPool::shared();
     EXPECT_EQ(&WorkerPool::shared(), &pool);
     EXPECT_NE(&pool, QThreadPool::globalInstance());
-    EXPECT_EQ(pool.maxThreadCount(), QThread::idealThreadCount());
+    EXPECT_EQ(pool.maxThreadCount(), QThread::idealThreadCount() + 1);
 }
 
 TEST(WorkerPool, SharedWorkRunsEachIndexOnceAlsoFromInsideAFullPool)
