@@ -7,9 +7,27 @@
 #include <QDir>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace CommandLine {
+
+QStringList arguments(int argc, char **argv)
+{
+    QStringList result;
+    result.reserve(argc);
+    for (int i = 0; i < argc; ++i) {
+        result.append(QString::fromLocal8Bit(argv[i]));
+    }
+    return result;
+}
+
+void printErrorLine(const QString &text)
+{
+    const QByteArray line = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
 
 std::optional<QStringList> selfTestArguments(const QStringList &args)
 {

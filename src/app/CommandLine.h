@@ -39,6 +39,12 @@ namespace CommandLine {
 
 inline const QString selfTestOption = QStringLiteral("--selftest");
 
+// The process's arguments, the program's own name first, in the system's encoding.
+QStringList arguments(int argc, char **argv);
+
+// Writes text and a line feed to standard error in UTF-8 at once.
+void printErrorLine(const QString &text);
+
 // The arguments after the first "--selftest" (possibly none), or nothing when the word does not
 // occur: then the program runs windowed.
 std::optional<QStringList> selfTestArguments(const QStringList &args);

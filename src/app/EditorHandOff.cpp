@@ -1,10 +1,11 @@
 #include "EditorHandOff.h"
 
+#include "app/CommandLine.h"
+
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <unistd.h>
@@ -15,13 +16,10 @@ int replaceProcessWithEditor(const QString &dir, char **argv)
 {
     const QString program = QDir(dir).filePath(QStringLiteral("vellacor-editor"));
     ::execv(QFile::encodeName(program).constData(), argv);
-    const QString error = QString::fromLocal8Bit(std::strerror(errno));
-    const QByteArray line =
-        (QStringLiteral("无法启动编辑器：") + QDir::toNativeSeparators(program) +
-         QStringLiteral("（") + error + QStringLiteral("）\n"))
-            .toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+    CommandLine::printErrorLine(QStringLiteral("无法启动编辑器：") +
+                                QDir::toNativeSeparators(program) + QStringLiteral("（") + reason +
+                                QStringLiteral("）"));
     return 1;
 }
 

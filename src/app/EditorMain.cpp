@@ -10,10 +10,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QStringList>
 #include <QTimer>
-
-#include <cstdio>
 
 namespace {
 
@@ -28,11 +25,7 @@ int refuseSecondInstance(QtDialogs &dialogs, TerminationSignals &terminationSign
     QObject::connect(&terminationSignals, &TerminationSignals::received, qApp,
                      &QApplication::closeAllWindows);
     terminationSignals.setEnabled(true);
-    const QByteArray line =
-        (alreadyRunningTitle + QStringLiteral("：") + alreadyRunningMessage + QLatin1Char('\n'))
-            .toUtf8();
-    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-    std::fflush(stderr);
+    CommandLine::printErrorLine(alreadyRunningTitle + QStringLiteral("：") + alreadyRunningMessage);
     dialogs.alert(alreadyRunningTitle, alreadyRunningMessage);
     return 1;
 }
@@ -59,15 +52,9 @@ int main(int argc, char **argv)
     // The palette is filled before anything else so every mode sees the same colours.
     regionPalette();
 
-    QStringList arguments;
-    arguments.reserve(argc);
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-
     // Paths are kept absolute: the slot project that stores them is used from anywhere.
-    const LaunchParameters parameters =
-        CommandLine::withAbsolutePaths(parseLaunchArguments(arguments), QDir::currentPath());
+    const LaunchParameters parameters = CommandLine::withAbsolutePaths(
+        parseLaunchArguments(CommandLine::arguments(argc, argv)), QDir::currentPath());
 
     QApplication app(argc, argv);
     // Qt's own dialogs and buttons speak Chinese as the rest of the program does.

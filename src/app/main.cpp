@@ -4,7 +4,6 @@
 #include "model/RegionPalette.h"
 
 #include <QCoreApplication>
-#include <QStringList>
 
 namespace {
 
@@ -18,13 +17,8 @@ void dropMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 // over the process with the same arguments.
 int main(int argc, char **argv)
 {
-    QStringList arguments;
-    arguments.reserve(argc);
-    for (int i = 0; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
-
-    if (const std::optional<QStringList> selfTest = CommandLine::selfTestArguments(arguments)) {
+    if (const std::optional<QStringList> selfTest =
+            CommandLine::selfTestArguments(CommandLine::arguments(argc, argv))) {
         // The palette is filled first, as the editor does, so both see the same colours.
         regionPalette();
         // Headless: no window system is touched and no instance lock taken. The application
