@@ -222,12 +222,9 @@ QImage renderCanvas(const PhotoTransform &transform, const QImage &photo, int pi
     // share one; the pixels are reached once here, before the bands start.
     uchar *bits = canvas.bits();
     const qsizetype bytesPerLine = canvas.bytesPerLine();
-    const int bands = qint64(W) * H >= bandedPixels ? (H + bandRows - 1) / bandRows : 1;
-    const int rowsPerBand = (H + bands - 1) / bands;
-    WorkerPool::runAcrossIdleThreads(bands, [&](int band) {
-        const int top = band * rowsPerBand;
-        const int rows = std::min(rowsPerBand, H - top);
-        QImage part(bits + top * bytesPerLine, W, rows, bytesPerLine, bitmapFormat);
+    const int maxBandRows = qint64(W) * H >= bandedPixels ? bandRows : H;
+    WorkerPool::runOverRowBands(H, maxBandRows, [&](int top, int bottom) {
+        QImage part(bits + top * bytesPerLine, W, bottom - top, bytesPerLine, bitmapFormat);
         part.fill(Qt::black);
         if (draw) {
             drawPrepared(part, *draw, QPointF(0, top));

@@ -79,7 +79,7 @@ private:
 // each with a scaler of its own; below it, setting up the scalers costs more than it saves.
 constexpr qint64 parallelPixels = qint64(1) << 18;
 
-// Rows of the result put together at a time when that runs on several threads.
+// Rows of the result put together at a time at most when that runs on several threads.
 constexpr int mergeRows = 64;
 
 // Whether every pixel of the picture is opaque.
@@ -194,12 +194,9 @@ QImage reducedBySwscale(const SwscaleLibrary &sws, const QImage &source, const Q
     // The pixels are reached once here: scanLine on several threads at once would not be safe.
     uchar *bits = result.bits();
     const qsizetype bytesPerLine = result.bytesPerLine();
-    const int bands = parallel ? (size.height() + mergeRows - 1) / mergeRows : 1;
-    WorkerPool::runAcrossIdleThreads(bands, [&](int band) {
-        const int first = parallel ? band * mergeRows : 0;
-        const int last = parallel ? std::min(first + mergeRows, size.height()) : size.height();
-        mergeChannels(to, opaque, first, last, bits, bytesPerLine);
-    });
+    WorkerPool::runOverRowBands(
+        size.height(), parallel ? mergeRows : size.height(),
+        [&](int first, int last) { mergeChannels(to, opaque, first, last, bits, bytesPerLine); });
     return result;
 }
 

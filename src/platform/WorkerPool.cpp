@@ -59,4 +59,18 @@ void runAcrossIdleThreads(int count, const std::function<void(int index)> &task)
     shared->doneByHelpers.acquire(std::max(count, 0) - doneHere);
 }
 
+void runOverRowBands(int rows, int maxBandRows,
+                     const std::function<void(int first, int last)> &task)
+{
+    if (rows <= 0) {
+        return;
+    }
+    const int bands = (rows + std::max(maxBandRows, 1) - 1) / std::max(maxBandRows, 1);
+    const int rowsPerBand = (rows + bands - 1) / bands;
+    runAcrossIdleThreads(bands, [&](int band) {
+        const int first = band * rowsPerBand;
+        task(first, std::min(first + rowsPerBand, rows));
+    });
+}
+
 } // namespace WorkerPool

@@ -25,4 +25,10 @@ QThreadPool &shared();
 // started, so a task of the pool may call it too.
 void runAcrossIdleThreads(int count, const std::function<void(int index)> &task);
 
+// Runs task(first, last) for bands of rows that together cover rows 0 … rows − 1 once, each
+// band at most maxBandRows high and the bands about equally high, across the pool's threads as
+// runAcrossIdleThreads does.
+void runOverRowBands(int rows, int maxBandRows,
+                     const std::function<void(int first, int last)> &task);
+
 } // namespace WorkerPool

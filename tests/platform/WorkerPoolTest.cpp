@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -70,4 +71,30 @@ TEST(WorkerPool, HelpersThatStartAfterTheWorkIsDoneRunNothing)
         EXPECT_EQ(runs.load(), 8);
     } // the queued helpers start here
     EXPECT_EQ(runs.load(), 8);
+}
+
+TEST(WorkerPool, RowBandsCoverEveryRowOnceWithinTheirHeight)
+{
+    const struct
+    {
+        int rows;
+        int maxBandRows;
+        int bands;
+    } cases[] = {{0, 64, 0},    {1, 64, 1},    {63, 64, 1}, {740, 64, 12},
+                 {932, 128, 8}, {932, 932, 1}, {5, 1, 5},   {7, 0, 7}};
+    for (const auto &c : cases) {
+        std::vector<std::atomic<int>> covered(size_t(c.rows));
+        std::atomic<int> bands = 0;
+        WorkerPool::runOverRowBands(c.rows, c.maxBandRows, [&](int first, int last) {
+            ++bands;
+            EXPECT_LE(last - first, std::max(c.maxBandRows, 1)) << c.rows << " rows";
+            for (int row = first; row < last; ++row) {
+                ++covered[size_t(row)];
+            }
+        });
+        EXPECT_EQ(bands.load(), c.bands) << c.rows << " rows";
+        for (const std::atomic<int> &count : covered) {
+            EXPECT_EQ(count.load(), 1) << c.rows << " rows";
+        }
+    }
 }
