@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins qt6-qpa-plugins
     qt6-translations-l10n
     libgl-dev libxkbcommon-dev
-    libheif-dev libplist-dev libdeflate-dev libisal-dev libjpeg-dev zlib1g-dev libzip-dev
+    libheif-dev libplist-dev libdeflate-dev libjpeg-dev zlib1g-dev libzip-dev
     libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev ffmpeg
     libgtest-dev libgmock-dev libbenchmark-dev
     libvips-dev

@@ -8,15 +8,12 @@
 
 #include <benchmark/benchmark.h>
 
-// Encoding one export picture at each deflate level: the arguments are width, height and level,
-// the sizes those of background.png (1200 × 740) and of a region tile (730 × 70); "bytes" is the
-// size of the PNG. Exporter::pngCompressionLevel is the level every export uses. Idle threads of
-// the worker pool join in on the bands of a large picture, so the time is the wall-clock one;
-// run it under taskset to see it on fewer cores.
+// Encoding one photo-sized export picture (1200 × 740) at each deflate level; "bytes" is the size
+// of the PNG. Exporter::pngCompressionLevel is the level every export uses.
 static void BM_EncodePng(benchmark::State &state)
 {
-    const QImage picture = photoLike(int(state.range(0)), int(state.range(1)));
-    const int level = int(state.range(2));
+    const QImage picture = photoLike(1200, 740);
+    const int level = int(state.range(0));
     size_t bytes = 0;
     for (auto _ : state) {
         const std::optional<QByteArray> png = Exporter::encodePNG(picture, level);
@@ -25,11 +22,7 @@ static void BM_EncodePng(benchmark::State &state)
     }
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_EncodePng)
-    ->ArgNames({"width", "height", "level"})
-    ->ArgsProduct({{1200}, {740}, {0, 1, 2, 3}})
-    ->ArgsProduct({{730}, {70}, {0, 1, 2, 3}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodePng)->DenseRange(1, 6)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // The whole write path: encode, temporary file, rename.
 static void BM_WritePng(benchmark::State &state)
