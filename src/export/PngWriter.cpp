@@ -1,8 +1,10 @@
 #include "PngWriter.h"
 
 #include "export/ExportError.h"
+#include "export/PictureDeflate.h"
 #include "export/PictureMemory.h"
 #include "platform/FileOps.h"
+#include "platform/WorkerPool.h"
 
 #include <QFileInfo>
 #include <QtEndian>
@@ -12,26 +14,35 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Exporter {
 namespace Internal {
 
-struct CompressorDeleter
-{
-    void operator()(libdeflate_compressor *compressor) const
-    {
-        libdeflate_free_compressor(compressor);
-    }
-};
-
 // Every row uses the "Up" filter (the difference to the row above): on photos it compresses
-// about as well as Paeth or the adaptive choice, flat artwork leaves zero residuals under it as
-// well, and it costs one subtraction per byte. The compressor is libdeflate, which at the same
-// level is two to three times as fast as zlib and makes smaller files (bench/export).
+// about as well as Paeth or the adaptive choice, flat artwork leaves runs of zeros under it,
+// which the coder turns into copies, and it costs one subtraction per byte.
 constexpr uchar upFilter = 2;
 
 // Rows converted to straight alpha at a time.
 constexpr int rowStrip = 32;
+
+// Filtered bytes per band at most: a tile is one band, the background about fourteen.
+constexpr qsizetype bandBytes = qsizetype(1) << 18;
+
+struct BandLayout
+{
+    int count = 1;
+    int rows = 1;
+};
+
+BandLayout bandLayout(qsizetype width, qsizetype height)
+{
+    const qsizetype filteredRow = width * 4 + 1;
+    const qsizetype rows =
+        std::clamp<qsizetype>(bandBytes / filteredRow, 1, std::max<qsizetype>(height, 1));
+    return {int((height + rows - 1) / rows), int(rows)};
+}
 
 void appendBigEndian32(uchar *&at, quint32 value)
 {
@@ -49,66 +60,105 @@ uchar *closeChunk(uchar *chunk, size_t dataLength)
     return end + 4;
 }
 
+// Rows first … last − 1 of source filtered into to: per row a filter byte, then the row's
+// differences to the row above in straight RGBA (the first row has none above it and is stored
+// as it is). Qt un-premultiplies a strip of rows at a time, with the row above it, so no
+// full-size copy is made. False when a strip cannot be had.
+bool filterRows(const QImage &source, int first, int last, uchar *to)
+{
+    const qsizetype rowBytes = qsizetype(source.width()) * 4;
+    for (int y0 = first; y0 < last; y0 += rowStrip) {
+        const int rows = std::min(rowStrip, last - y0);
+        const int above = y0 > 0 ? 1 : 0;
+        const QImage strip = source.copy(0, y0 - above, source.width(), rows + above)
+                                 .convertToFormat(QImage::Format_RGBA8888);
+        if (strip.isNull()) {
+            return false;
+        }
+        for (int r = 0; r < rows; ++r) {
+            const uchar *row = strip.constScanLine(r + above);
+            *to++ = upFilter;
+            if (y0 + r == 0) {
+                std::memcpy(to, row, size_t(rowBytes));
+            } else {
+                const uchar *prior = strip.constScanLine(r + above - 1);
+                for (qsizetype i = 0; i < rowBytes; ++i) {
+                    to[i] = uchar(row[i] - prior[i]);
+                }
+            }
+            to += rowBytes;
+        }
+    }
+    return true;
+}
+
 } // namespace Internal
 
-std::optional<QByteArray> encodePNG(const QImage &picture, int compressionLevel)
+int pngBandCount(int width, int height)
+{
+    return Internal::bandLayout(width, height).count;
+}
+
+std::optional<QByteArray> encodePNG(const QImage &picture)
 {
     using namespace Internal;
     if (picture.isNull()) {
         return std::nullopt;
     }
-    // Pictures with a colour table are widened first, so each strip below keeps its colours.
+    // Pictures with a colour table are widened first, so each strip keeps its colours.
     const QImage source = picture.colorCount() > 0 || picture.depth() < 8
                               ? picture.convertToFormat(QImage::Format_ARGB32)
                               : picture;
+    if (source.isNull()) {
+        return std::nullopt;
+    }
     const qsizetype width = source.width();
     const qsizetype height = source.height();
-    const qsizetype rowBytes = width * 4;
-    const qsizetype filteredBytes = (rowBytes + 1) * height;
-
-    // The filtered image data: per row a filter byte, then the row's differences to the row
-    // above in straight RGBA (the first row has none above it and is stored as it is). Qt
-    // un-premultiplies a strip of rows at a time, so no full-size copy is made.
-    PictureMemory::Buffer filtered(filteredBytes);
+    const qsizetype filteredRow = width * 4 + 1;
+    PictureMemory::Buffer filtered(filteredRow * height);
     if (filtered.isNull()) {
         return std::nullopt;
     }
-    QByteArray above(rowBytes, '\0');
-    for (qsizetype y0 = 0; y0 < height; y0 += rowStrip) {
-        const int rows = int(std::min<qsizetype>(rowStrip, height - y0));
-        const QImage strip =
-            picture.copy(0, int(y0), int(width), rows).convertToFormat(QImage::Format_RGBA8888);
-        if (strip.isNull()) {
+
+    // Each band is filtered and coded on its own, the last one ending the deflate stream; the
+    // others end on a byte boundary, so the bands follow one another as they are.
+    const BandLayout layout = bandLayout(width, height);
+    struct Band
+    {
+        std::unique_ptr<uint8_t[]> bytes;
+        size_t size = 0;
+        bool failed = false;
+    };
+    std::vector<Band> bands(size_t(layout.count));
+    WorkerPool::runAcrossIdleThreads(layout.count, [&](int index) {
+        Band &band = bands[size_t(index)];
+        const int first = index * layout.rows;
+        const int last = int(std::min<qsizetype>(height, qsizetype(first) + layout.rows));
+        uchar *rows = filtered.data() + first * filteredRow;
+        if (!filterRows(source, first, last, rows)) {
+            band.failed = true;
+            return;
+        }
+        const size_t bytes = size_t(last - first) * size_t(filteredRow);
+        band.bytes = std::make_unique_for_overwrite<uint8_t[]>(PictureDeflate::bound(bytes));
+        band.size =
+            PictureDeflate::compress(rows, bytes, index == layout.count - 1, band.bytes.get());
+    });
+    size_t compressed = 2 + 4;
+    for (const Band &band : bands) {
+        if (band.failed) {
             return std::nullopt;
         }
-        for (int r = 0; r < rows; ++r) {
-            const qsizetype y = y0 + r;
-            uchar *to = filtered.data() + y * (rowBytes + 1);
-            const uchar *row = strip.constScanLine(r);
-            const auto *prior = reinterpret_cast<const uchar *>(above.constData());
-            to[0] = upFilter;
-            ++to;
-            if (y == 0) {
-                std::memcpy(to, row, size_t(rowBytes));
-            } else {
-                for (qsizetype i = 0; i < rowBytes; ++i) {
-                    to[i] = uchar(row[i] - prior[i]);
-                }
-            }
-            std::memcpy(above.data(), row, size_t(rowBytes));
-        }
+        compressed += band.size;
     }
-
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(std::clamp(compressionLevel, 0, 12)));
-    if (!compressor) {
+    if (compressed > 0x7fffffff) {
         return std::nullopt;
     }
-    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size_t(filteredBytes));
+
     constexpr qsizetype signatureBytes = 8;
     constexpr qsizetype headerChunkBytes = 12 + 13;
     constexpr qsizetype emptyChunkBytes = 12;
-    QByteArray png(signatureBytes + headerChunkBytes + emptyChunkBytes + qsizetype(bound) +
+    QByteArray png(signatureBytes + headerChunkBytes + emptyChunkBytes + qsizetype(compressed) +
                        emptyChunkBytes,
                    Qt::Uninitialized);
     auto *at = reinterpret_cast<uchar *>(png.data());
@@ -125,19 +175,24 @@ std::optional<QByteArray> encodePNG(const QImage &picture, int compressionLevel)
     std::memcpy(at, header, 5);
     at = closeChunk(chunk, 13);
 
+    // The zlib stream: deflate with a 32 KB window at the fastest level, the bands' blocks and
+    // the Adler-32 of the filtered data.
     chunk = at;
     std::memcpy(chunk + 4, "IDAT", 4);
-    const size_t compressed = libdeflate_zlib_compress(compressor.get(), filtered.data(),
-                                                       size_t(filteredBytes), chunk + 8, bound);
-    if (compressed == 0 || compressed > 0x7fffffff) {
-        return std::nullopt;
+    at = chunk + 8;
+    *at++ = 0x78;
+    *at++ = 0x01;
+    for (const Band &band : bands) {
+        std::memcpy(at, band.bytes.get(), band.size);
+        at += band.size;
     }
+    appendBigEndian32(
+        at, quint32(libdeflate_adler32(1, filtered.data(), size_t(filteredRow * height))));
     at = closeChunk(chunk, compressed);
 
     chunk = at;
     std::memcpy(chunk + 4, "IEND", 4);
     at = closeChunk(chunk, 0);
-    png.truncate(qsizetype(at - reinterpret_cast<uchar *>(png.data())));
     return png;
 }
 

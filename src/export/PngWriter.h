@@ -8,15 +8,14 @@
 
 namespace Exporter {
 
-// The deflate level (libdeflate's scale, 0 to 12) of every exported PNG: the fastest one that
-// compresses. Higher levels take several times as long for files a few percent smaller
-// (measured in bench/export).
-inline constexpr int pngCompressionLevel = 1;
+// The picture as an 8-bit RGBA PNG with straight (un-premultiplied) alpha. Large pictures are
+// filtered and compressed in bands of rows on idle threads of the worker pool; the bytes are the
+// same however many threads join. Nothing when the picture is null or encoding fails.
+std::optional<QByteArray> encodePNG(const QImage &picture);
 
-// The picture as an 8-bit RGBA PNG with straight (un-premultiplied) alpha. Nothing when the
-// picture is null or encoding fails.
-std::optional<QByteArray> encodePNG(const QImage &picture,
-                                    int compressionLevel = pngCompressionLevel);
+// The number of bands of whole rows encodePNG filters and compresses a width × height picture
+// in: it depends on the size alone.
+int pngBandCount(int width, int height);
 
 // Writes the picture as a PNG file at path, replacing any existing file atomically (a temporary
 // file renamed into place). Throws ExportError::writeFailed(file name of path) on any failure.
