@@ -323,15 +323,26 @@ constexpr int extraBitsOfRun(uint8_t symbol)
 // Writes one dynamic Huffman block of data.
 void writeBlock(const uint8_t *data, size_t size, bool final, BitWriter &writer)
 {
-    // Four tables side by side, so that neighbouring bytes (a pixel's channels) do not wait
-    // for each other's counts.
-    std::array<std::array<uint32_t, 256>, 4> literalCounts{};
+    // A table for each byte of a word, so that no count waits for the one before: a pixel's
+    // channels, and the same channel of the next pixel, go to tables of their own.
+    std::array<std::array<uint32_t, 256>, runWord> literalCounts{};
     std::array<uint32_t, symbolCount> frequency{};
     scan(
         data, size,
         [&](const uint8_t *at, size_t count) {
+            if (count == runWord) {
+                ++literalCounts[0][at[0]];
+                ++literalCounts[1][at[1]];
+                ++literalCounts[2][at[2]];
+                ++literalCounts[3][at[3]];
+                ++literalCounts[4][at[4]];
+                ++literalCounts[5][at[5]];
+                ++literalCounts[6][at[6]];
+                ++literalCounts[7][at[7]];
+                return;
+            }
             for (size_t i = 0; i < count; ++i) {
-                ++literalCounts[i & 3][at[i]];
+                ++literalCounts[i][at[i]];
             }
         },
         [&](size_t count) {
@@ -391,47 +402,57 @@ void writeBlock(const uint8_t *data, size_t size, bool final, BitWriter &writer)
     }
 
     // The data. Three codes of at most 15 bits fit between two flushes. A literal's code and
-    // its length are looked up together.
+    // its length are looked up together. The writer is copied into the loop: stores of bytes
+    // could reach the caller's writer, so its bits would be reloaded after each one.
     std::array<uint32_t, 256> literalCodes{};
     for (int byte = 0; byte < 256; ++byte) {
         literalCodes[size_t(byte)] = uint32_t(codes[size_t(byte)]) | uint32_t(lengths[size_t(byte)])
                                                                          << 16;
     }
+    BitWriter bits = writer;
     const auto literal = [&](uint8_t byte) {
         const uint32_t code = literalCodes[byte];
-        writer.add(code & 0xffff, int(code >> 16));
+        bits.add(code & 0xffff, int(code >> 16));
     };
     const uint32_t distanceOne = 0; // the first distance code, one bit long
     scan(
         data, size,
         [&](const uint8_t *at, size_t count) {
-            size_t i = 0;
-            for (; i + 3 <= count; i += 3) {
-                literal(at[i]);
-                literal(at[i + 1]);
-                literal(at[i + 2]);
-                writer.flush();
+            if (count == runWord) {
+                literal(at[0]);
+                literal(at[1]);
+                literal(at[2]);
+                bits.flush();
+                literal(at[3]);
+                literal(at[4]);
+                literal(at[5]);
+                bits.flush();
+                literal(at[6]);
+                literal(at[7]);
+                bits.flush();
+                return;
             }
-            for (; i < count; ++i) {
+            for (size_t i = 0; i < count; ++i) {
                 literal(at[i]);
+                bits.flush();
             }
-            writer.flush();
         },
         [&](size_t count) {
             literal(0);
-            writer.flush();
+            bits.flush();
             const size_t left = splitRun(count, [&](size_t length) {
                 const LengthCode &code = lengthCodes[length];
-                writer.add(codes[code.symbol], lengths[code.symbol]);
-                writer.add(code.extra, code.extraBits);
-                writer.add(distanceOne, 1);
-                writer.flush();
+                bits.add(codes[code.symbol], lengths[code.symbol]);
+                bits.add(code.extra, code.extraBits);
+                bits.add(distanceOne, 1);
+                bits.flush();
             });
             for (size_t i = 0; i < left; ++i) {
                 literal(0);
-                writer.flush();
+                bits.flush();
             }
         });
+    writer = bits;
     writer.add(codes[endOfBlock], lengths[endOfBlock]);
     writer.flush();
 }
