@@ -5,6 +5,7 @@
 #include "export/PngWriter.h"
 #include "export/Raster.h"
 #include "export/RegionArtwork.h"
+#include "export/RegionPictureWrites.h"
 #include "export/SkinDirFormat.h"
 #include "media/BinIO.h"
 #include "media/IconLibrary.h"
@@ -474,84 +475,6 @@ void writeEncodedPNG(const std::optional<QByteArray> &png, const QString &path)
     }
 }
 
-// Encodes the region pictures and writes them in parallel, then writes background.png. Of the
-// regions that write the same file only the last in order runs, and none writes
-// background.png, which is always the canvas: sequentially that one would overwrite the others,
-// and two encoders may not write one file at once. Every job runs to its end; the error of the
-// first failing job in order (regions in design order, then the background) is thrown, so the
-// outcome is the same as writing them one after another. The largest pictures start first so
-// that a long encode does not begin last on a machine with few cores.
-void writePictures(const QList<SkinRegion> &regions, const QImage &canvas, const QString &dir,
-                   EarlyEncodings &early)
-{
-    const int canvasW = canvas.width();
-    const int canvasH = canvas.height();
-
-    struct Job
-    {
-        int index = 0;
-        qint64 pixels = 0;
-    };
-    QSet<QString> targets = {SkinDirFormat::backgroundPng};
-    std::vector<Job> jobs;
-    jobs.reserve(regions.size());
-    for (int i = int(regions.size()) - 1; i >= 0; --i) {
-        const SkinRegion &region = regions.at(i);
-        if (targets.contains(SkinDirFormat::regionPictureName(region.key))) {
-            continue; // a later job writes this file
-        }
-        targets.insert(SkinDirFormat::regionPictureName(region.key));
-        const QRect r = RegionArtwork::pixelRect(region, canvasW, canvasH);
-        jobs.push_back({i, qint64(r.width()) * r.height()});
-    }
-    std::reverse(jobs.begin(), jobs.end());
-    std::stable_sort(jobs.begin(), jobs.end(),
-                     [](const Job &a, const Job &b) { return a.pixels > b.pixels; });
-
-    auto run = [&](const Job &job) -> std::pair<int, std::exception_ptr> {
-        try {
-            const SkinRegion &region = regions.at(job.index);
-            const QRect r = RegionArtwork::pixelRect(region, canvasW, canvasH);
-            if (r.width() < 1 || r.height() < 1) {
-                throw ExportError::cropFailed(region.key);
-            }
-            const QImage picture =
-                region.imagePath
-                    ? RegionArtwork::imageLayer(region, QRectF(r), RegionArtwork::Decoding::Reduced)
-                    : canvas.copy(r);
-            if (picture.isNull()) {
-                throw ExportError::cropFailed(region.key);
-            }
-            QImage reduced = scaled(picture, maxSide);
-            if (!region.imagePath && region.isCircle) {
-                if (std::optional<QImage> masked = circularMasked(reduced)) {
-                    reduced = *masked;
-                }
-            }
-            writePNG(reduced, join(dir, SkinDirFormat::regionPictureName(region.key)));
-            return {job.index, nullptr};
-        } catch (...) {
-            return {job.index, std::current_exception()};
-        }
-    };
-
-    const QList<std::pair<int, std::exception_ptr>> outcomes =
-        QtConcurrent::blockingMapped<QList<std::pair<int, std::exception_ptr>>>(
-            &WorkerPool::shared(), jobs, run);
-    const std::pair<int, std::exception_ptr> *first = nullptr;
-    for (const auto &outcome : outcomes) {
-        if (outcome.second && (!first || outcome.first < first->first)) {
-            first = &outcome;
-        }
-    }
-    if (first) {
-        std::rethrow_exception(first->second);
-    }
-    // background.png is encoding on the pool already: a job of the map waiting for it would
-    // hold a thread that the region pictures need, so it is written once they are.
-    writeEncodedPNG(early.background(), join(dir, SkinDirFormat::backgroundPng));
-}
-
 // The still library background comes encoded from early.
 void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &media,
                             const QString &dir, const QString &frames, const InputGuard &guard,
@@ -737,8 +660,12 @@ ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
     regions = withExportKeys(regions, result.warnings);
 
     // The mark of a skin directory comes first, so that an export stopping half-way leaves a
-    // directory the next export recognises.
+    // directory the next export recognises. The region pictures encode meanwhile; their files
+    // are written once it is there. Nothing here may wait for the pool until the writes are
+    // allowed: the encodings wait for that on the pool's threads.
+    RegionPictureWrites pictures(regions, canvas, dir);
     writeText(dir, SkinDirFormat::markerFile, SkinDirFormat::markerText);
+    pictures.allowWrites();
 
     // PNG clean-up.
     QSet<QString> keep = {SkinDirFormat::backgroundPng};
@@ -753,8 +680,10 @@ ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
         }
     }
 
-    // Region pictures and background.png.
-    writePictures(regions, canvas, dir, early);
+    // Region pictures, then background.png: it is encoding on the pool already, and a job of the
+    // pictures waiting for it would hold a thread that the others need.
+    pictures.finish();
+    writeEncodedPNG(early.background(), join(dir, SkinDirFormat::backgroundPng));
 
     // One-line text files.
     const QByteArray fontColor = SkinDirFormat::fontColorText(request.fontColor);

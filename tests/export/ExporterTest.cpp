@@ -755,6 +755,18 @@ TEST_F(ExporterTest, FirstFailingFileInOrderDecidesTheError)
     }
 }
 
+TEST_F(ExporterTest, NoPictureIsWrittenBeforeTheMarker)
+{
+    // The pictures encode while the marker is written; a marker that cannot be written stops
+    // the export before any of them reaches its file.
+    ExportRequest r = request();
+    r.regions = SkinRegion::gridLayout(12);
+    QDir().mkpath(skinDir() + "/.vellacor-skin/x");
+    expectExportError([&] { Exporter::exportSkin(r); }, ExportError::Kind::Other,
+                      "写入失败：.vellacor-skin（");
+    EXPECT_EQ(QDir(skinDir()).entryList({"*.png"}, QDir::Files), QStringList());
+}
+
 TEST_F(ExporterTest, DotNamesStayInsideTheExportRoot)
 {
     const QString outer = m_home.root() + "/outer";
