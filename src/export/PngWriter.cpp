@@ -24,9 +24,6 @@ namespace Internal {
 // which the coder turns into copies, and it costs one subtraction per byte.
 constexpr uchar upFilter = 2;
 
-// Rows converted to straight alpha at a time.
-constexpr int rowStrip = 32;
-
 // Filtered bytes per band at most: a tile is one band, the background about fourteen.
 constexpr qsizetype bandBytes = qsizetype(1) << 18;
 
@@ -60,34 +57,62 @@ uchar *closeChunk(uchar *chunk, size_t dataLength)
     return end + 4;
 }
 
+// Row y of source in straight RGBA, into to. Opaque rows of 32-bit pixels have their bytes
+// reordered here; any other row goes through Qt's conversion, which un-premultiplies.
+bool straightRow(const QImage &source, int y, uchar *to)
+{
+    const int width = source.width();
+    const QImage::Format format = source.format();
+    if (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
+        format == QImage::Format_RGB32) {
+        const auto *pixel = reinterpret_cast<const quint32 *>(source.constScanLine(y));
+        const quint32 opaque = format == QImage::Format_RGB32 ? 0xff000000u : 0;
+        quint32 alphaOfAll = 0xff000000u;
+        for (int x = 0; x < width; ++x) {
+            // 0xAARRGGBB as the bytes R, G, B, A.
+            const quint32 argb = pixel[x] | opaque;
+            alphaOfAll &= argb;
+            qToBigEndian(argb << 8 | argb >> 24, to + 4 * x);
+        }
+        if (format != QImage::Format_ARGB32_Premultiplied || alphaOfAll == 0xff000000u) {
+            return true;
+        }
+    }
+    const QImage row = QImage(source.constScanLine(y), width, 1, source.bytesPerLine(), format)
+                           .convertToFormat(QImage::Format_RGBA8888);
+    if (row.isNull()) {
+        return false;
+    }
+    std::memcpy(to, row.constScanLine(0), size_t(width) * 4);
+    return true;
+}
+
 // Rows first … last − 1 of source filtered into to: per row a filter byte, then the row's
 // differences to the row above in straight RGBA (the first row has none above it and is stored
-// as it is). Qt un-premultiplies a strip of rows at a time, with the row above it, so no
-// full-size copy is made. False when a strip cannot be had.
+// as it is). Each row is made straight once, into one of two rows that take turns, so no copy of
+// the picture is made. False when a row cannot be converted.
 bool filterRows(const QImage &source, int first, int last, uchar *to)
 {
     const qsizetype rowBytes = qsizetype(source.width()) * 4;
-    for (int y0 = first; y0 < last; y0 += rowStrip) {
-        const int rows = std::min(rowStrip, last - y0);
-        const int above = y0 > 0 ? 1 : 0;
-        const QImage strip = source.copy(0, y0 - above, source.width(), rows + above)
-                                 .convertToFormat(QImage::Format_RGBA8888);
-        if (strip.isNull()) {
+    std::vector<uchar> above(static_cast<size_t>(rowBytes));
+    std::vector<uchar> row(static_cast<size_t>(rowBytes));
+    if (first > 0 && !straightRow(source, first - 1, above.data())) {
+        return false;
+    }
+    for (int y = first; y < last; ++y) {
+        if (!straightRow(source, y, row.data())) {
             return false;
         }
-        for (int r = 0; r < rows; ++r) {
-            const uchar *row = strip.constScanLine(r + above);
-            *to++ = upFilter;
-            if (y0 + r == 0) {
-                std::memcpy(to, row, size_t(rowBytes));
-            } else {
-                const uchar *prior = strip.constScanLine(r + above - 1);
-                for (qsizetype i = 0; i < rowBytes; ++i) {
-                    to[i] = uchar(row[i] - prior[i]);
-                }
+        *to++ = upFilter;
+        if (y == 0) {
+            std::memcpy(to, row.data(), size_t(rowBytes));
+        } else {
+            for (qsizetype i = 0; i < rowBytes; ++i) {
+                to[i] = uchar(row[size_t(i)] - above[size_t(i)]);
             }
-            to += rowBytes;
         }
+        to += rowBytes;
+        row.swap(above);
     }
     return true;
 }
