@@ -703,12 +703,13 @@ ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
     if (progress) {
         progress->setStage(ExportProgress::Stage::Writing);
     }
-    writeText(dir, SkinDirFormat::libraryTransformFile,
-              SkinDirFormat::libraryTransformText(request.libraryScale, request.libraryOffsetX,
-                                                  request.libraryOffsetY));
-    writeText(dir, SkinDirFormat::bgSlotsFile,
-              SkinDirFormat::bgSlotsText(libraryBandTop(request.slotMid, request.slotLibrary),
-                                         request.slotOpacity.value(libraryKey, 1.0)));
+    writeTexts(dir,
+               {{SkinDirFormat::libraryTransformFile,
+                 SkinDirFormat::libraryTransformText(request.libraryScale, request.libraryOffsetX,
+                                                     request.libraryOffsetY)},
+                {SkinDirFormat::bgSlotsFile,
+                 SkinDirFormat::bgSlotsText(libraryBandTop(request.slotMid, request.slotLibrary),
+                                            request.slotOpacity.value(libraryKey, 1.0))}});
     guard.remove(join(dir, SkinDirFormat::videoSafeFile));
 
     // The region table.
