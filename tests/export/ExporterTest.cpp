@@ -740,6 +740,10 @@ TEST_F(ExporterTest, FirstFailingFileInOrderDecidesTheError)
          ExportError::Kind::Other,
          "写入失败：background.opacity（"},
         {{"video.font.color"}, ExportError::Kind::Other, "写入失败：video.font.color（"},
+        {{"bg_slots.txt", "bg_library.transform"},
+         ExportError::Kind::Other,
+         "写入失败：bg_library.transform（"},
+        {{"bg_slots.txt", "regions.txt"}, ExportError::Kind::Other, "写入失败：bg_slots.txt（"},
     };
     int n = 0;
     for (const Case &c : cases) {
