@@ -6,7 +6,7 @@
 // A deflate coder (RFC 1951) made for filtered picture rows, which repeat few byte strings
 // longer than a run: every byte is coded by a Huffman code of its block's own, and runs of zero
 // bytes (flat colour under the Up filter, transparent areas) become copies of the byte before.
-// Against libdeflate's fastest level on one thread it takes less than half the time, for files
+// Against libdeflate's fastest level on one thread it takes about a third of the time, for files
 // 8 to 14 % larger (BM_PictureDeflateAgainstLibdeflate). The same bytes always give the same
 // output.
 namespace PictureDeflate {
