@@ -554,7 +554,8 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
         return Exporter::canvasPhotoArea(transform, size, int(PhotoTransform::canvasWidth));
     };
     // The photo and the region pictures are the longest steps before the export and need
-    // nothing of each other: the photo decodes on the pool while the regions are made ready here.
+    // nothing of each other: both decode on the pool side by side, and the export draws the
+    // canvas from the photo while the region pictures may still be decoding.
     QFuture<Exporter::ReducedPicture> photoDecode = QtConcurrent::run(
         &WorkerPool::shared(), [photoPath, shown, transform = settings.transform] {
             return Exporter::loadCGImageCovering(photoPath, canvasCovering(transform), shown);
@@ -564,7 +565,7 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
     QStringList regionLines;
     applyRegionImages(settings.regionImages, regions, regionLines);
     applyRegionTransforms(settings.regionTransforms, regions, regionLines);
-    Exporter::prepareRegionPictures(regions);
+    QFuture<void> regionPicturesPrepared = Exporter::prepareRegionPictures(regions);
 
     const Exporter::ReducedPicture decoded = photoDecode.result();
     const QImage &photo = decoded.picture;
@@ -606,6 +607,7 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
     request.libraryOffsetX = 0;
     request.libraryOffsetY = 0;
     request.icons = icons;
+    request.regionPicturesPrepared = regionPicturesPrepared;
     request.skinName = settings.skinName;
     request.exportRoot = root;
     // The photo and the icon pictures reach the export decoded; their files must stay.

@@ -5,6 +5,7 @@
 #include "model/SkinRegion.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -49,4 +50,7 @@ struct ExportRequest
     // caller decoded itself (the photo, icon pictures, the still library background), which the
     // export receives as images only. Region pictures and library media need no entry here.
     QStringList protectedPaths;
+    // Region pictures being decoded ahead (Exporter::prepareRegionPictures); the export waits for
+    // them before it checks the pictures itself.
+    QFuture<void> regionPicturesPrepared;
 };

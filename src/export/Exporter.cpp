@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -334,24 +335,29 @@ void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media,
 //
 // Each picture is decoded only as large as the largest layer drawn from it needs (see
 // loadCGImageCovering), and cached apart from the full pictures the editor shows.
-void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPixels)
+struct RegionLayer
 {
-    struct Layer
-    {
-        SkinRegion region;
-        QSize pixels;
-    };
-    struct Decode
-    {
-        QString path;
-        QImage picture;
-        std::vector<Layer> layers = {};
-        int denominator = 1;
-        CoversUse covers = {};
-        bool windowed = false;
-    };
-    std::vector<Decode> decodes;
-    QHash<QString, qsizetype> decodeOf;
+    SkinRegion region;
+    QSize pixels;
+};
+
+// One picture file to decode for the layers drawn from it.
+struct RegionDecode
+{
+    QString path;
+    QImage picture;
+    std::vector<RegionLayer> layers = {};
+    int denominator = 1;
+    CoversUse covers = {};
+    bool windowed = false;
+};
+
+// The pictures of the regions that neither the picture cache nor the layer cache holds yet, each
+// path once with every layer drawn from it; decodeOf gets each path's index.
+std::vector<RegionDecode> regionDecodes(const QList<SkinRegion> &regions, const QSize &canvasPixels,
+                                        QHash<QString, qsizetype> &decodeOf)
+{
+    std::vector<RegionDecode> decodes;
     for (const SkinRegion &region : regions) {
         if (!region.imagePath) {
             continue;
@@ -372,39 +378,51 @@ void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPi
         decodeOf.insert(path, qsizetype(decodes.size()));
         decodes.push_back({path, QImage(), {{region, r.size()}}});
     }
-    for (Decode &decode : decodes) {
+    for (RegionDecode &decode : decodes) {
         decode.covers = [layers = decode.layers](const QSize &size) {
-            return std::all_of(layers.begin(), layers.end(), [&](const Layer &layer) {
+            return std::all_of(layers.begin(), layers.end(), [&](const RegionLayer &layer) {
                 return RegionArtwork::coversLayer(layer.region, layer.pixels, size);
             });
         };
     }
-    QtConcurrent::blockingMap(&WorkerPool::shared(), decodes, [](Decode &decode) {
-        if (!QFileInfo::exists(decode.path)) {
-            return;
+    return decodes;
+}
+
+// Decodes the picture as large as its layers need. A picture decoded only where its layers draw
+// from is good for them alone: they are rendered into the layer cache now, and the picture is
+// not kept for anything else.
+void decodeRegionPicture(RegionDecode &decode)
+{
+    if (!QFileInfo::exists(decode.path)) {
+        return;
+    }
+    // Only the rows some layer draws from: a picture in a flat cell shows a band of itself.
+    const RowsUsed rows = [&decode](const QSize &size) {
+        std::pair<int, int> used = {size.height(), 0};
+        for (const RegionLayer &layer : decode.layers) {
+            const std::pair<int, int> rows =
+                RegionArtwork::rowsUsedByLayer(layer.region, layer.pixels, size);
+            used = {std::min(used.first, rows.first), std::max(used.second, rows.second)};
         }
-        // Only the rows some layer draws from: a picture in a flat cell shows a band of itself.
-        const RowsUsed rows = [&decode](const QSize &size) {
-            std::pair<int, int> used = {size.height(), 0};
-            for (const Layer &layer : decode.layers) {
-                const std::pair<int, int> rows =
-                    RegionArtwork::rowsUsedByLayer(layer.region, layer.pixels, size);
-                used = {std::min(used.first, rows.first), std::max(used.second, rows.second)};
-            }
-            return used.first < used.second ? used : std::pair<int, int>{0, size.height()};
-        };
-        ReducedPicture decoded = loadCGImageCovering(decode.path, decode.covers, rows);
-        if (decoded.windowed) {
-            // Good for these layers alone: they are rendered now, the picture is not kept.
-            for (const Layer &layer : decode.layers) {
-                RegionArtwork::cacheReducedLayer(layer.region, QRectF(QPointF(), layer.pixels),
-                                                 decoded.picture);
-            }
+        return used.first < used.second ? used : std::pair<int, int>{0, size.height()};
+    };
+    ReducedPicture decoded = loadCGImageCovering(decode.path, decode.covers, rows);
+    if (decoded.windowed) {
+        for (const RegionLayer &layer : decode.layers) {
+            RegionArtwork::cacheReducedLayer(layer.region, QRectF(QPointF(), layer.pixels),
+                                             decoded.picture);
         }
-        decode.picture = std::move(decoded.picture);
-        decode.denominator = decoded.denominator;
-        decode.windowed = decoded.windowed;
-    });
+    }
+    decode.picture = std::move(decoded.picture);
+    decode.denominator = decoded.denominator;
+    decode.windowed = decoded.windowed;
+}
+
+void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPixels)
+{
+    QHash<QString, qsizetype> decodeOf;
+    std::vector<RegionDecode> decodes = regionDecodes(regions, canvasPixels, decodeOf);
+    QtConcurrent::blockingMap(&WorkerPool::shared(), decodes, decodeRegionPicture);
     for (const SkinRegion &region : regions) {
         if (!region.imagePath) {
             continue;
@@ -417,7 +435,7 @@ void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPi
             }
             continue; // cached before the check
         }
-        const Decode &decoded = decodes[size_t(*decode)];
+        const RegionDecode &decoded = decodes[size_t(*decode)];
         if (decoded.picture.isNull()) {
             throw ExportError::regionImage(region.key, path);
         }
@@ -652,7 +670,10 @@ ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
         regions = regions.first(engineMaxRegions);
     }
 
-    // Region pictures must all be readable before any file of the directory changes.
+    // Region pictures must all be readable before any file of the directory changes. Those being
+    // decoded ahead are waited for: checking them now would decode them once more.
+    QFuture<void> prepared = request.regionPicturesPrepared;
+    prepared.waitForFinished();
     checkRegionPictures(regions, canvas.size());
     const InputGuard guard(request);
     const QString frames = join(dir, SkinDirFormat::libraryFramesDir);
@@ -723,15 +744,21 @@ ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
 
 } // namespace Internal
 
-void prepareRegionPictures(const QList<SkinRegion> &regions)
+QFuture<void> prepareRegionPictures(const QList<SkinRegion> &regions)
 {
-    try {
-        Internal::checkRegionPictures(
-            regions.first(std::min<qsizetype>(regions.size(), engineMaxRegions)),
-            canvasPixelSize(int(PhotoTransform::canvasWidth)));
-    } catch (const std::exception &) {
-        // The export meets the same picture again and says what is wrong with it.
-    }
+    using namespace Internal;
+    QHash<QString, qsizetype> decodeOf;
+    // Owned by the work itself, which outlives this call.
+    const auto decodes = std::make_shared<std::vector<RegionDecode>>(
+        regionDecodes(regions.first(std::min<qsizetype>(regions.size(), engineMaxRegions)),
+                      canvasPixelSize(int(PhotoTransform::canvasWidth)), decodeOf));
+    return QtConcurrent::map(&WorkerPool::shared(), *decodes, [decodes](RegionDecode &decode) {
+        decodeRegionPicture(decode);
+        if (!decode.picture.isNull() && !decode.windowed && !RegionArtwork::isCached(decode.path)) {
+            RegionArtwork::cacheImage(decode.path, decode.picture, decode.denominator);
+        }
+        decode.picture = QImage();
+    });
 }
 
 ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)

@@ -4,6 +4,7 @@
 #include "export/ExportRequest.h"
 #include "export/ExportResult.h"
 
+#include <QFuture>
 #include <QString>
 
 // The one writer of skin directories. The picture operations of this namespace live in
@@ -34,10 +35,11 @@ double libraryBandTop(double slotMid, double slotLibrary);
 // when given, follows the stages and the video frames as they are done, from the export's threads.
 ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress = nullptr);
 
-// Decodes ahead the region pictures an export of these regions draws, as far as the export's own
-// check would take them in order, and keeps them for it; the first picture that cannot be read,
-// and those after it, are left to the export, which reports it. For a caller with other work to
-// do before the export, such as decoding the photo.
-void prepareRegionPictures(const QList<SkinRegion> &regions);
+// Starts decoding ahead, on the shared pool, the region pictures an export of these regions
+// draws, and keeps them for it; a picture that cannot be read is left to the export, which
+// reports it. For a caller with other work to do before the export, such as decoding the photo:
+// the returned future goes into ExportRequest::regionPicturesPrepared, so that the export waits
+// for it instead of decoding the pictures once more. Called from outside the pool.
+QFuture<void> prepareRegionPictures(const QList<SkinRegion> &regions);
 
 } // namespace Exporter

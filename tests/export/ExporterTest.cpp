@@ -1137,8 +1137,9 @@ TEST_F(ExporterTest, PicturesPreparedAheadAreTheExportsOwnAndAnUnreadableOneIsSt
     const QMap<QString, QByteArray> expected = snapshot(skinDir());
 
     // Prepared ahead, the export needs the files no more.
-    const ExportRequest prepared = design(QStringLiteral("prepared"), QString());
-    Exporter::prepareRegionPictures(prepared.regions);
+    ExportRequest prepared = design(QStringLiteral("prepared"), QString());
+    prepared.regionPicturesPrepared = Exporter::prepareRegionPictures(prepared.regions);
+    prepared.regionPicturesPrepared.waitForFinished();
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(QFile::remove(*prepared.regions[i].imagePath));
     }
@@ -1146,8 +1147,9 @@ TEST_F(ExporterTest, PicturesPreparedAheadAreTheExportsOwnAndAnUnreadableOneIsSt
     EXPECT_EQ(snapshot(skinDir()), expected);
 
     // What cannot be read is left to the export, which names it as it would have.
-    const ExportRequest broken = design(QStringLiteral("broken"), garbage);
-    Exporter::prepareRegionPictures(broken.regions);
+    // The export waits for pictures still being prepared.
+    ExportRequest broken = design(QStringLiteral("broken"), garbage);
+    broken.regionPicturesPrepared = Exporter::prepareRegionPictures(broken.regions);
     expectExportError([&] { Exporter::exportSkin(broken); }, ExportError::Kind::RegionImage,
                       QStringLiteral("区域「") + broken.regions[2].key +
                           QStringLiteral("」的单独图片无法读取：") + garbage);
