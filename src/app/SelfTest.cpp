@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -566,6 +567,8 @@ int runSelfTest(const QStringList &args, QIODevice &out, QIODevice &err)
     applyRegionImages(settings.regionImages, regions, regionLines);
     applyRegionTransforms(settings.regionTransforms, regions, regionLines);
     QFuture<void> regionPicturesPrepared = Exporter::prepareRegionPictures(regions);
+    // Whatever ends the self-test, no decode outlives it.
+    const auto waitForPictures = qScopeGuard([&] { regionPicturesPrepared.waitForFinished(); });
 
     const Exporter::ReducedPicture decoded = photoDecode.result();
     const QImage &photo = decoded.picture;
