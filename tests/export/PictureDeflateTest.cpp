@@ -137,3 +137,31 @@ TEST(PictureDeflate, ZeroRunsAndSkewedDataCompress)
     const Bytes sparse = randomBytes(100000, 12, 4);
     EXPECT_LT(compressed({sparse}).size(), sparse.size() / 2);
 }
+
+TEST(PictureDeflate, RandomMixesOfRunsAndLiteralsInflateBack)
+{
+    // Zero runs of every length at every offset, non-zero runs, and parts that end inside runs.
+    std::mt19937 random(2026);
+    for (int round = 0; round < 300; ++round) {
+        Bytes data;
+        const size_t target = round % 50 == 0 ? 300000 : random() % 6000;
+        while (data.size() < target) {
+            const uint32_t kind = random() % 4;
+            const size_t length = kind == 0 ? random() % 600 : random() % 40;
+            const uint8_t value = kind == 1 ? uint8_t(random()) : 0;
+            for (size_t i = 0; i < length; ++i) {
+                data.push_back(kind >= 2 ? uint8_t(random() % 3) : value);
+            }
+        }
+        std::vector<Bytes> parts;
+        size_t start = 0;
+        const int cuts = int(random() % 3);
+        for (int cut = 0; cut < cuts && start < data.size(); ++cut) {
+            const size_t end = start + random() % (data.size() - start + 1);
+            parts.emplace_back(data.begin() + ptrdiff_t(start), data.begin() + ptrdiff_t(end));
+            start = end;
+        }
+        parts.emplace_back(data.begin() + ptrdiff_t(start), data.end());
+        ASSERT_EQ(inflated(compressed(parts), data.size()), data) << "round " << round;
+    }
+}
