@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 // The self-test's standard error carries its own lines only; what Qt and the picture plugins
@@ -25,7 +28,12 @@ int main(int argc, char **argv)
         // object gives the picture plugins and the program's own folder.
         qInstallMessageHandler(dropMessage);
         QCoreApplication app(argc, argv);
-        return runSelfTest(*selfTest);
+        const int status = runSelfTest(*selfTest);
+        // Everything is written and waited for by now. The process ends without tearing down
+        // the picture caches and the pool's threads one by one: the system frees them at once,
+        // and with all cores that teardown took a sixteenth of the run.
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
 
     // The application object only finds the program's folder: it is given the program's name
