@@ -27,7 +27,7 @@ class RegionPictureWrites
 {
 public:
     RegionPictureWrites(const QList<SkinRegion> &regions, const QImage &canvas, const QString &dir);
-    // Writes nothing that has not been written yet, and waits for every encoding and write.
+    // Waits for every encoding and write; without allowWrites no picture is written.
     ~RegionPictureWrites();
     RegionPictureWrites(const RegionPictureWrites &) = delete;
     RegionPictureWrites &operator=(const RegionPictureWrites &) = delete;
@@ -36,8 +36,9 @@ public:
     // Called once.
     void allowWrites();
 
-    // Waits until every picture is written and throws the error of the first failing region in
-    // design order, so the outcome is the same as writing them one after another.
+    // After allowWrites: waits until every picture is written and throws the error of the first
+    // failing region in design order, so the outcome is the same as writing them one after
+    // another.
     void finish();
 
 private:
@@ -46,7 +47,7 @@ private:
         int index = 0;
         qint64 pixels = 0;
     };
-    // A picture encoded before its file could be written.
+    // An encoded picture and the name of its file; no PNG when encoding failed.
     struct Encoded
     {
         int index = 0;
