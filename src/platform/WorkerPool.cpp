@@ -1,11 +1,14 @@
 #include "WorkerPool.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -39,24 +42,43 @@ void runAcrossIdleThreads(int count, const std::function<void(int index)> &task)
         const std::function<void(int)> &task;
         std::atomic<int> next = 0;
         QSemaphore doneByHelpers;
+        QMutex mutex;
+        std::exception_ptr failure;
+
+        // An exception must not leave a pool thread, and the caller may not leave while a
+        // helper still runs a task: the first one is kept for the caller to throw at the end.
+        void run(int index)
+        {
+            try {
+                task(index);
+            } catch (...) {
+                const QMutexLocker lock(&mutex);
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+        }
     };
     const auto shared = std::make_shared<Shared>(task);
     for (int helper = 1; helper < count; ++helper) {
         WorkerPool::shared().start([shared, count] {
             for (int i = shared->next++; i < count; i = shared->next++) {
-                shared->task(i);
+                shared->run(i);
                 shared->doneByHelpers.release();
             }
         });
     }
     int doneHere = 0;
     for (int i = shared->next++; i < count; i = shared->next++) {
-        task(i);
+        shared->run(i);
         ++doneHere;
     }
     // Every index is taken; the ones a helper took are running on a thread, never waiting in
     // the queue.
     shared->doneByHelpers.acquire(std::max(count, 0) - doneHere);
+    if (shared->failure) {
+        std::rethrow_exception(shared->failure);
+    }
 }
 
 void runOverRowBands(int rows, int maxBandRows,

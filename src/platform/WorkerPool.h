@@ -22,7 +22,8 @@ QThreadPool &shared();
 // Runs task(0) … task(count − 1) and returns when all have run: the calling thread runs them in
 // turn, and threads of the shared pool join in, those idle at the call and those that become free
 // while it runs. It waits only for indices a thread has taken, never for a thread that has not
-// started, so a task of the pool may call it too.
+// started, so a task of the pool may call it too. A task that throws does not stop the others;
+// once all have run, the first exception caught is thrown here.
 void runAcrossIdleThreads(int count, const std::function<void(int index)> &task);
 
 // Runs task(first, last) for bands of rows that together cover rows 0 … rows − 1 once, each

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -71,6 +73,31 @@ TEST(WorkerPool, HelpersThatStartAfterTheWorkIsDoneRunNothing)
         EXPECT_EQ(runs.load(), 8);
     } // the queued helpers start here
     EXPECT_EQ(runs.load(), 8);
+}
+
+TEST(WorkerPool, ATaskThatThrowsOnAnyThreadIsThrownToTheCallerOnceAllHaveRun)
+{
+    // Slow enough that the pool's threads take most of the indices; an exception leaving one of
+    // them would end the process.
+    constexpr int count = 64;
+    std::vector<std::atomic<int>> runs(count);
+    std::atomic<int> threwAway = 0;
+    const Qt::HANDLE caller = QThread::currentThreadId();
+    EXPECT_THROW(WorkerPool::runAcrossIdleThreads(count,
+                                                  [&](int index) {
+                                                      ++runs[size_t(index)];
+                                                      std::this_thread::sleep_for(
+                                                          std::chrono::milliseconds(1));
+                                                      if (QThread::currentThreadId() != caller) {
+                                                          ++threwAway;
+                                                      }
+                                                      throw std::runtime_error("task failed");
+                                                  }),
+                 std::runtime_error);
+    for (const std::atomic<int> &run : runs) {
+        EXPECT_EQ(run.load(), 1);
+    }
+    EXPECT_GT(threwAway.load(), 0);
 }
 
 TEST(WorkerPool, RowBandsCoverEveryRowOnceWithinTheirHeight)
