@@ -327,14 +327,7 @@ void checkLibraryInputs(const ExportRequest &request, const LibraryMedia &media,
     }
 }
 
-// Makes sure every region picture is readable, and in the picture cache, before any file of
-// the directory changes; a region whose path is present has a picture, even when the path is
-// empty. The pictures not yet cached are decoded in parallel, each path once, yet the outcome is
-// that of checking the regions one after another: the first region in order whose picture
-// cannot be read throws, and only the pictures of the regions before it enter the cache.
-//
-// Each picture is decoded only as large as the largest layer drawn from it needs (see
-// loadCGImageCovering), and cached apart from the full pictures the editor shows.
+// A layer drawn from a region picture, at its size in pixels.
 struct RegionLayer
 {
     SkinRegion region;
@@ -418,6 +411,14 @@ void decodeRegionPicture(RegionDecode &decode)
     decode.windowed = decoded.windowed;
 }
 
+// Makes sure every region picture is readable, and in the picture cache, before any file of
+// the directory changes; a region whose path is present has a picture, even when the path is
+// empty. The pictures not yet cached are decoded in parallel, each path once, yet the outcome is
+// that of checking the regions one after another: the first region in order whose picture
+// cannot be read throws, and only the pictures of the regions before it enter the cache.
+//
+// Each picture is decoded only as large as the largest layer drawn from it needs (see
+// loadCGImageCovering), and cached apart from the full pictures the editor shows.
 void checkRegionPictures(const QList<SkinRegion> &regions, const QSize &canvasPixels)
 {
     QHash<QString, qsizetype> decodeOf;
