@@ -130,7 +130,7 @@ std::optional<QByteArray> encodePNG(const QImage &picture)
     if (picture.isNull()) {
         return std::nullopt;
     }
-    // Pictures with a colour table are widened first, so each strip keeps its colours.
+    // Pictures with a colour table are widened first: a row on its own would lose its colours.
     const QImage source = picture.colorCount() > 0 || picture.depth() < 8
                               ? picture.convertToFormat(QImage::Format_ARGB32)
                               : picture;
