@@ -6,9 +6,10 @@
 // A deflate coder (RFC 1951) made for filtered picture rows, which repeat few byte strings
 // longer than a run: every byte is coded by a Huffman code of its block's own, and runs of zero
 // bytes (flat colour under the Up filter, transparent areas) become copies of the byte before.
-// Against libdeflate's fastest level on one thread it takes about a third of the time, for files
-// 8 to 14 % larger (BM_PictureDeflateAgainstLibdeflate). The same bytes always give the same
-// output.
+// Against libdeflate's fastest level on one thread it takes about a third of the time
+// (BM_PictureDeflateAgainstLibdeflate). Files come out larger: 8 to 14 % for photos, and up to
+// half again for smooth pictures whose repeats only a search for matches finds. The same bytes
+// always give the same output.
 namespace PictureDeflate {
 
 // The most bytes compress may write for size bytes of data.
