@@ -485,15 +485,6 @@ private:
     QFuture<std::optional<QByteArray>> m_library;
 };
 
-// Writes an encoded PNG as writePNG does: atomically, throwing writeFailed with the file name
-// when there is nothing to write or writing fails.
-void writeEncodedPNG(const std::optional<QByteArray> &png, const QString &path)
-{
-    if (!png || !FileOps::writeAtomically(path, *png).isEmpty()) {
-        throw ExportError::writeFailed(QFileInfo(path).fileName());
-    }
-}
-
 // The still library background comes encoded from early.
 void writeLibraryBackground(const ExportRequest &request, const LibraryMedia &media,
                             const QString &dir, const QString &frames, const InputGuard &guard,

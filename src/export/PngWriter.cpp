@@ -223,8 +223,12 @@ std::optional<QByteArray> encodePNG(const QImage &picture)
 
 void writePNG(const QImage &picture, const QString &path)
 {
-    const std::optional<QByteArray> bytes = encodePNG(picture);
-    if (!bytes || !FileOps::writeAtomically(path, *bytes).isEmpty()) {
+    writeEncodedPNG(encodePNG(picture), path);
+}
+
+void writeEncodedPNG(const std::optional<QByteArray> &png, const QString &path)
+{
+    if (!png || !FileOps::writeAtomically(path, *png).isEmpty()) {
         throw ExportError::writeFailed(QFileInfo(path).fileName());
     }
 }

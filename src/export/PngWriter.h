@@ -21,4 +21,8 @@ int pngBandCount(int width, int height);
 // file renamed into place). Throws ExportError::writeFailed(file name of path) on any failure.
 void writePNG(const QImage &picture, const QString &path);
 
+// Writes a PNG encoded already as writePNG does; nothing to write (encoding failed) throws
+// writeFailed too.
+void writeEncodedPNG(const std::optional<QByteArray> &png, const QString &path);
+
 } // namespace Exporter

@@ -6,7 +6,6 @@
 #include "export/Raster.h"
 #include "export/RegionArtwork.h"
 #include "export/SkinDirFormat.h"
-#include "platform/FileOps.h"
 #include "platform/WorkerPool.h"
 
 #include <QDir>
@@ -80,12 +79,12 @@ void RegionPictureWrites::finish()
 
 RegionPictureWrites::Outcome RegionPictureWrites::write(const Encoded &picture) const
 {
-    if (!picture.png ||
-        !FileOps::writeAtomically(m_dir + QLatin1Char('/') + picture.name, *picture.png)
-             .isEmpty()) {
-        return {picture.index, std::make_exception_ptr(ExportError::writeFailed(picture.name))};
+    try {
+        writeEncodedPNG(picture.png, m_dir + QLatin1Char('/') + picture.name);
+        return {picture.index, nullptr};
+    } catch (...) {
+        return {picture.index, std::current_exception()};
     }
-    return {picture.index, nullptr};
 }
 
 RegionPictureWrites::Outcome RegionPictureWrites::run(const Job &job)
