@@ -33,12 +33,13 @@ RegionPictureWrites::RegionPictureWrites(const QList<SkinRegion> &regions, const
             continue; // a later job writes this file
         }
         targets.insert(SkinDirFormat::regionPictureName(region.key));
-        const QRect r = RegionArtwork::pixelRect(region, canvas.width(), canvas.height());
-        jobs.push_back({i, qint64(r.width()) * r.height()});
+        jobs.push_back({i, RegionArtwork::pixelRect(region, canvas.width(), canvas.height())});
     }
     std::reverse(jobs.begin(), jobs.end());
-    std::stable_sort(jobs.begin(), jobs.end(),
-                     [](const Job &a, const Job &b) { return a.pixels > b.pixels; });
+    const auto pixels = [](const QRect &r) { return qint64(r.width()) * r.height(); };
+    std::stable_sort(jobs.begin(), jobs.end(), [&pixels](const Job &a, const Job &b) {
+        return pixels(a.rect) > pixels(b.rect);
+    });
     m_outcomes = QtConcurrent::mapped(&WorkerPool::shared(), std::move(jobs),
                                       [this](const Job &job) { return run(job); });
 }
@@ -91,7 +92,7 @@ RegionPictureWrites::Outcome RegionPictureWrites::run(const Job &job)
 {
     try {
         const SkinRegion &region = m_regions.at(job.index);
-        const QRect r = RegionArtwork::pixelRect(region, m_canvas.width(), m_canvas.height());
+        const QRect &r = job.rect;
         if (r.width() < 1 || r.height() < 1) {
             throw ExportError::cropFailed(region.key);
         }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QList>
 #include <QMutex>
+#include <QRect>
 #include <QString>
 
 #include <exception>
@@ -45,7 +46,7 @@ private:
     struct Job
     {
         int index = 0;
-        qint64 pixels = 0;
+        QRect rect; // the region's rectangle in the canvas
     };
     // An encoded picture and the name of its file; no PNG when encoding failed.
     struct Encoded
