@@ -674,8 +674,7 @@ ExportResult exportSkin(const ExportRequest &request, ExportProgress *progress)
 
     // The mark of a skin directory comes first, so that an export stopping half-way leaves a
     // directory the next export recognises. The region pictures encode meanwhile; their files
-    // are written once it is there. Nothing here may wait for the pool until the writes are
-    // allowed: the encodings wait for that on the pool's threads.
+    // are written once it is there.
     RegionPictureWrites pictures(regions, canvas, dir);
     writeText(dir, SkinDirFormat::markerFile, SkinDirFormat::markerText);
     pictures.allowWrites();
